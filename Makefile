@@ -1,0 +1,35 @@
+# ma85 — build, run the bundled example, run the tests.
+BUILD      ?= build
+SANBUILD   ?= build-san
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all build run test test-plain test-sanitize bench clean
+
+all: build
+
+build:
+	$(CMAKE_GEN) -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Assemble the bundled example with a full listing on the terminal.
+run: build
+	cd examples && ../$(BUILD)/ma85 demo.asm demo.obj -T
+
+test: test-plain test-sanitize
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	$(CMAKE_GEN) -B $(SANBUILD) -DMA85_SANITIZE=ON
+	cmake --build $(SANBUILD) -j $(JOBS)
+	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMA85_BENCH=ON -DMA85_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do [ -x $$b ] && $$b; done
+
+clean:
+	rm -rf $(BUILD) $(SANBUILD) build-bench

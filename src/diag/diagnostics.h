@@ -1,0 +1,29 @@
+// Per-line error state and the error counts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "diag/error_codes.h"
+
+namespace ma85 {
+
+struct AssemblerState;
+
+struct Diagnostics {
+  bool lineErrorRecorded = false;
+  std::string_view lineErrorMessage;  // an errorTable message, or exitMessage
+  int16_t errorCount = 0;             // error lines of the current pass
+  uint16_t totalErrorCount = 0;       // running sum over the modules of a multi-module source
+  std::string exitMessage;            // text of the last EXIT, at most 79 characters
+  bool exitRequested = false;         // EXIT was met on this line (set by its handler)
+};
+
+/// Records an error for the current line unless one is recorded already (first error wins).
+/// Pass and count gates are applied here, so callers call it in both passes.
+void reportError(AssemblerState& s, ErrorCode code);
+/// Records the EXIT text as the line's error.
+void reportExitMessage(AssemblerState& s);
+
+}  // namespace ma85

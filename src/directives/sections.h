@@ -1,0 +1,16 @@
+// Section switching and the per-pass section reset.
+#pragma once
+
+namespace ma85 {
+
+struct AssemblerState;
+struct SymbolRecord;
+
+/// Makes the section named by the symbol current; "returning" is set by ENDS (nothing pushed).
+void switchSection(AssemblerState& s, SymbolRecord& section, bool returning);
+/// Per-pass reset: CODE and DATA only, section 0 current, counters zero, relative mode.
+void resetSectionsForPass(AssemblerState& s);
+/// Stores the current section's counter, size and content flag into its table entry.
+void saveCurrentSection(AssemblerState& s);
+
+}  // namespace ma85

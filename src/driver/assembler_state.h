@@ -1,0 +1,54 @@
+// All state of one run of the assembler, one part per subsystem.
+#pragma once
+
+#include "diag/diagnostics.h"
+#include "directives/conditional_state.h"
+#include "directives/linkage_state.h"
+#include "directives/section_state.h"
+#include "driver/driver_state.h"
+#include "expr/expr_state.h"
+#include "isa8085/isa_state.h"
+#include "listing/listing_state.h"
+#include "macro/macro_state.h"
+#include "object/object_state.h"
+#include "platform/platform.h"
+#include "source/source_state.h"
+#include "statement/line_state.h"
+#include "statement/scan_state.h"
+#include "statement/symbol_table.h"
+
+namespace ma85 {
+
+struct AssemblerState;
+
+/// Sees every statement of pass 2 once it has been handled (tests; null in the program).
+class LineObserver {
+ public:
+  virtual ~LineObserver() = default;
+  virtual void lineDone(const AssemblerState& s) = 0;
+};
+
+struct AssemblerState {
+  explicit AssemblerState(Platform& p) : platform(p) {}
+  AssemblerState(const AssemblerState&) = delete;
+  AssemblerState& operator=(const AssemblerState&) = delete;
+
+  Platform& platform;  // the only way out to console, printer, files and clock
+  DriverState driver;
+  SourceState source;
+  LineState line;
+  ScanState scan;
+  SymbolTable symbols;
+  ExprState expr;
+  SectionState sections;
+  ConditionalState conditional;
+  LinkageState linkage;
+  MacroState macro;
+  IsaState isa;
+  ObjectState object;
+  ListingState listing;
+  Diagnostics diag;
+  LineObserver* observer = nullptr;
+};
+
+}  // namespace ma85

@@ -1,0 +1,74 @@
+// Run-wide state of the driver: passes, counts, listing choices, run flags, file names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace ma85 {
+
+/// Bit set of listing destinations.
+namespace dest {
+inline constexpr uint8_t kNone = 0;
+inline constexpr uint8_t kTerminal = 1;
+inline constexpr uint8_t kPrinter = 2;
+inline constexpr uint8_t kDisk = 4;
+}  // namespace dest
+
+/// Listing modes.
+namespace mode {
+inline constexpr uint8_t kUnset = 0;  // a rejected option letter leaves the mode unset
+inline constexpr uint8_t kNone = 1;
+inline constexpr uint8_t kFull = 2;
+inline constexpr uint8_t kErrorsOnly = 3;
+inline constexpr uint8_t kListControlled = 4;  // LIST ON/OFF
+}  // namespace mode
+
+inline constexpr uint8_t kOperatorStopped = 0xFF;
+
+struct DriverState {
+  std::vector<std::string> args;  // command-line arguments after the program name
+  std::size_t askCursor = 0;      // index in args of the next ASK answer (args.size(): none left)
+
+  uint8_t passNumber = 1;
+  uint16_t linesAssembled = 0;
+  int exitStatus = 0;
+
+  uint8_t listingDestination = dest::kNone;
+  uint8_t savedDestination = dest::kNone;
+  uint8_t listingMode = mode::kUnset;
+  uint8_t savedMode = mode::kUnset;
+  bool quietMode = false;
+  bool commandLineMode = false;
+  bool noListingOption = false;
+  bool diskListingOpen = false;
+  bool crossReference = false;
+  bool pass1Listing = false;
+
+  bool multiModuleMode = false;
+  bool moduleOpen = false;
+  bool endmodSeen = false;
+  bool fatalStop = false;
+  uint8_t operatorState = 0;
+  bool diskFull = false;
+  bool outOfMemory = false;
+
+  std::string moduleName;  // at most 32 characters
+  std::string inputFileName;
+  std::string objectFileName;
+  std::string libraryFileName;
+  std::string listingFileName;
+  std::string listingDirectory;
+  bool listingDirectoryGiven = false;
+  std::string consoleLine;  // last console line, blanks and tabs dropped
+
+  uint32_t moduleStart = 0;
+  uint16_t keyboardPollMask = 0x20;
+  std::string dateText;  // "Tue Dec 22 2026 11:41", 21 characters
+
+  FileHandle listingFile = kNoFile;
+};
+
+}  // namespace ma85

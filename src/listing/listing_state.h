@@ -1,0 +1,29 @@
+// Listing text, pages, headings and the listing switches.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ma85 {
+
+struct ListingState {
+  std::string listingLine;  // text being built, printed with printListing
+  std::vector<char> diskListingBuffer;
+  uint32_t listingPosition = 0;
+
+  uint16_t linesOnPage = 0;
+  uint16_t pageNumber = 1;
+  uint16_t pageLength = 62;  // PL; kept for the whole run
+  uint16_t pageWidth = 132;  // PW operand less one: the folding column; kept for the whole run
+  uint8_t topMargin = 0;     // TOP; kept for the whole run
+  uint8_t referencesPerLine = 11;
+  std::string titleText = "\n";     // eight blanks, the text, a line feed; or a bare line feed
+  std::string subtitleText = "\n";
+
+  bool conditionListing = true;  // CONDLIST
+  bool macroListing = true;      // MACLIST, MLIST, MNLIST
+  bool dataListing = true;       // ASCLIST
+};
+
+}  // namespace ma85

@@ -1,0 +1,81 @@
+// Services of the machine the assembler runs on: console and keyboard, printer, files, clock.
+// The assembler reaches the outside world only through these interfaces, so a whole run can
+// take place against scripted fakes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ma85 {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  /// Messages, prompts and the terminal listing.
+  virtual void write(std::string_view text) = 0;
+  /// One line of input without its line end; nullopt once the input has ended.
+  virtual std::optional<std::string> readLine() = 0;
+  /// True when the operator has typed a key; never waits. Only a terminal has keys.
+  virtual bool keyWaiting() = 0;
+  /// One key without echo (waits); -1 when there is none to be had.
+  virtual int readKeyNoEcho() = 0;
+};
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  /// One character to the printer device.
+  virtual void put(char c) = 0;
+};
+
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class SeekFrom { Start, Current, End };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  /// Opens an existing file for reading and writing, bytes untranslated.
+  virtual FileHandle openReadWrite(const std::string& name) = 0;
+  /// Creates a file (emptied if it exists), open for reading and writing.
+  virtual FileHandle createTruncate(const std::string& name) = 0;
+  /// Bytes read (0 at end of file), or -1 on error.
+  virtual long read(FileHandle file, void* buffer, std::size_t count) = 0;
+  /// Bytes written; fewer than asked means the device is full or failing.
+  virtual long write(FileHandle file, const void* buffer, std::size_t count) = 0;
+  /// New absolute position, or -1.
+  virtual int64_t seek(FileHandle file, int64_t offset, SeekFrom from) = 0;
+  virtual int64_t tell(FileHandle file) = 0;
+  virtual void close(FileHandle file) = 0;
+  virtual bool remove(const std::string& name) = 0;
+  /// True when both names exist and are one and the same file.
+  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
+};
+
+struct LocalTime {
+  int weekday = 0;  // 0 Sunday .. 6 Saturday
+  int day = 1;      // 1 .. 31
+  int month = 1;    // 1 .. 12
+  int year = 1980;
+  int hour = 0;
+  int minute = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime now() = 0;
+};
+
+struct Platform {
+  Console& console;
+  Printer& printer;
+  FileSystem& files;
+  Clock& clock;
+};
+
+}  // namespace ma85

@@ -1,0 +1,21 @@
+// The source reader: lines of the main file and of the one include file.
+#pragma once
+
+#include <cstdint>
+
+namespace ma85 {
+
+struct AssemblerState;
+
+/// Fills sourceLine with the next line, or sets endOfSource.
+void readSourceLine(AssemblerState& s);
+/// Positions the main file for pass 2 of the current module.
+void repositionSource(AssemblerState& s);
+/// Per-pass reset: empty main buffer, no include file, no end request.
+void resetSourceForPass(AssemblerState& s);
+/// File offset of the next unread byte of the main file.
+uint32_t mainStreamOffset(const AssemblerState& s);
+/// The INCLUDE directive.
+void openInclude(AssemblerState& s);
+
+}  // namespace ma85

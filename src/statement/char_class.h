@@ -1,0 +1,40 @@
+// Delimiter predicates. A delimiter that stands alone between two equal quote characters
+// (',' or ';' written as a character constant) does not end anything.
+#pragma once
+
+#include <cstddef>
+
+#include "statement/line_state.h"
+
+namespace ma85 {
+
+inline bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+inline bool isFieldEndChar(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
+inline bool isListEndChar(char c) { return isFieldEndChar(c) || c == ','; }
+inline bool isOperandEndChar(char c) {
+  return isListEndChar(c) || c == ')' || c == ']' || c == '+' || c == '-';
+}
+
+/// True when the character at position i is quoted alone: 'c' or "c".
+inline bool isQuotedAlone(const LineState& line, std::size_t i) {
+  if (i == 0) return false;
+  char before = line.at(i - 1), after = line.at(i + 1);
+  return before == after && (before == '\'' || before == '"');
+}
+
+/// The predicates ask about the character at position i of the current line.
+inline bool isFieldEnd(const LineState& line, std::size_t i) {
+  return isFieldEndChar(line.at(i)) && !isQuotedAlone(line, i);
+}
+inline bool isListEnd(const LineState& line, std::size_t i) {
+  return isListEndChar(line.at(i)) && !isQuotedAlone(line, i);
+}
+inline bool isOperandEnd(const LineState& line, std::size_t i) {
+  return isOperandEndChar(line.at(i)) && !isQuotedAlone(line, i);
+}
+
+inline char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace ma85

@@ -1,0 +1,14 @@
+// Placing code bytes into the current line.
+#pragma once
+
+#include <cstdint>
+
+namespace ma85 {
+
+struct AssemblerState;
+
+/// Appends one byte to lineCode. A line holds at most 255 bytes: a byte beyond that is not
+/// placed and the line records "# TOO LARGE" (shown in pass 2; both passes place the same bytes).
+void placeByte(AssemblerState& s, uint8_t byte);
+
+}  // namespace ma85

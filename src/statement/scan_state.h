@@ -1,0 +1,20 @@
+// Settings and buffers of the lexical scanner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ma85 {
+
+struct ScanState {
+  uint8_t defaultRadix = 0;  // 0: the suffix decides; else 2, 8 or 16 (RADIX)
+  bool leadZero = false;     // LEADZERO: a hexadecimal number must begin with a digit
+  bool twoChar = false;      // TWOCHAR: 'CR', 'LF', ... name one character
+  uint8_t andMask = 0xFF;    // MASK
+  uint8_t orMask = 0x00;
+  char localLabelChar = '$';  // LLCHAR
+  std::string termText;       // the term being scanned
+  std::string quotedText;     // characters of the last character constant, masked
+};
+
+}  // namespace ma85

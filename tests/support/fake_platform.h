@@ -1,0 +1,85 @@
+// Fakes of the platform: scripted console, capturing printer, in-memory files, fixed clock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace ma85::test {
+
+/// Console whose input is a script; once the script has run out, reads give end of input.
+class ScriptedConsole : public Console {
+ public:
+  explicit ScriptedConsole(std::string input = "") : input_(std::move(input)) {}
+  void write(std::string_view text) override { output.append(text); }
+  std::optional<std::string> readLine() override;
+  bool keyWaiting() override { return !keys.empty(); }
+  int readKeyNoEcho() override;
+
+  std::string output;
+  std::deque<int> keys;  // keystrokes the operator "types"
+
+ private:
+  std::string input_;
+  std::size_t pos_ = 0;
+};
+
+class CapturePrinter : public Printer {
+ public:
+  void put(char c) override { output.push_back(c); }
+  std::string output;
+};
+
+/// Files kept in memory, with injectable failures.
+class MemoryFileSystem : public FileSystem {
+ public:
+  FileHandle openReadWrite(const std::string& name) override;
+  FileHandle createTruncate(const std::string& name) override;
+  long read(FileHandle file, void* buffer, std::size_t count) override;
+  long write(FileHandle file, const void* buffer, std::size_t count) override;
+  int64_t seek(FileHandle file, int64_t offset, SeekFrom from) override;
+  int64_t tell(FileHandle file) override;
+  void close(FileHandle file) override;
+  bool remove(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
+
+  bool exists(const std::string& name) const { return files.count(name) != 0; }
+  std::string text(const std::string& name) const;
+
+  std::map<std::string, std::string> files;
+  std::vector<std::string> failCreate;  // names whose creation fails
+  std::optional<std::size_t> writeLimit;  // total bytes all writes may still transfer
+  std::map<std::string, std::string> aliases;  // another spelling of the same file
+
+ private:
+  struct Open {
+    std::string name;
+    std::size_t pos = 0;
+  };
+  std::string canonical(const std::string& name) const;
+  std::map<FileHandle, Open> open_;
+  FileHandle next_ = 3;
+};
+
+class FixedClock : public Clock {
+ public:
+  LocalTime now() override { return time; }
+  LocalTime time{2, 22, 12, 2026, 9, 5};  // Tue Dec 22 2026 09:05
+};
+
+/// A platform made of the fakes above.
+struct FakePlatform {
+  explicit FakePlatform(std::string consoleInput = "") : console(std::move(consoleInput)) {}
+  ScriptedConsole console;
+  CapturePrinter printer;
+  MemoryFileSystem files;
+  FixedClock clock;
+  Platform platform{console, printer, files, clock};
+};
+
+}  // namespace ma85::test

@@ -1,0 +1,31 @@
+// Whole runs of the assembler on the fake platform.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.h"
+
+namespace ma85 {
+class LineObserver;
+}
+
+namespace ma85::test {
+
+struct RunResult {
+  int status = 0;
+  std::string console;
+  std::string printer;
+  std::map<std::string, std::string> files;  // every file after the run
+};
+
+/// Runs ma85 with the arguments over the given files and console input.
+RunResult runInMemory(const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& files,
+                      const std::string& consoleInput = "", LineObserver* observer = nullptr);
+
+/// Hexadecimal text of bytes, "3E 10 ...".
+std::string hexBytes(const std::string& bytes);
+
+}  // namespace ma85::test
