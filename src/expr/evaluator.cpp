@@ -47,3 +47,13 @@ int evaluateImmediate16(AssemblerState& s) { return evaluateNumber(s); }
 int evaluateImmediate32(AssemblerState& s) { return evaluateNumber(s); }
 
 }  // namespace ma85
+
+namespace ma85 {
+
+void resetExprForPass(AssemblerState& s) { s.expr.spacesSwitch = true; }
+void resetOperandsForLine(AssemblerState& s) {
+  s.expr.operands.fill(OperandAttributes{});
+  s.expr.operandSlot = 1;
+}
+
+}  // namespace ma85

@@ -15,3 +15,12 @@ int evaluateImmediate16(AssemblerState& s);
 int evaluateImmediate32(AssemblerState& s);
 
 }  // namespace ma85
+
+namespace ma85 {
+
+/// Per-pass reset of the evaluator settings (SPACES on).
+void resetExprForPass(AssemblerState& s);
+/// Clears the operand attributes of every slot and selects slot 1 (start of a line).
+void resetOperandsForLine(AssemblerState& s);
+
+}  // namespace ma85

@@ -23,6 +23,7 @@ struct ExprState {
   bool spacesSwitch = true;
   EvalMode mode = EvalMode::Normal;
   bool stringDataContext = false;  // DB and kin: a character constant keeps all its characters
+  bool bareString = false;  // the last expression was one character constant and no operator
 
   OperandAttributes& slot(int n) { return operands[static_cast<std::size_t>(n)]; }
   OperandAttributes& current() { return slot(operandSlot); }
