@@ -4,9 +4,6 @@
 
 namespace ma85 {
 
-void printListing(AssemblerState&, std::string_view) {}
-void printListingLine(AssemblerState& s) { s.listing.listingLine.clear(); }
-void flushDiskListing(AssemblerState&) {}
 void pageHeadingCheck(AssemblerState&) {}
 void hexByte(AssemblerState& s, uint8_t byte) {
   static constexpr char digits[] = "0123456789ABCDEF";

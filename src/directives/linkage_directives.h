@@ -1,0 +1,17 @@
+// Symbol definition and linkage: EQU, SET, GLOBAL, GLOBALS, EXTRN, ASK.
+#pragma once
+
+namespace ma85 {
+
+struct AssemblerState;
+
+void handleEqu(AssemblerState& s);      // EQU, EQUAL
+void handleSet(AssemblerState& s);      // SET, DEFL, VAR
+void handleGlobal(AssemblerState& s);   // GLOBAL, PUBLIC, XDEF
+void handleGlobals(AssemblerState& s);
+void handleExtrn(AssemblerState& s);    // EXTRN, EXTERN, EXTERNAL, XREF
+void handleAsk(AssemblerState& s);
+/// Module start: no externals declared, no globals counted.
+void resetLinkageForModule(AssemblerState& s);
+
+}  // namespace ma85

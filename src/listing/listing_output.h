@@ -1,0 +1,19 @@
+// Sending listing text to the terminal, the printer and the disk listing file.
+#pragma once
+
+#include <string_view>
+
+namespace ma85 {
+
+struct AssemblerState;
+
+/// Sends text to the destinations in force. The terminal writer expands tabs, shows a form
+/// feed as a line feed and folds at the page width; the printer and disk writer ends lines
+/// with CR LF, keeps tabs on disk, folds, and counts the lines of the page.
+void printListing(AssemblerState& s, std::string_view text);
+/// Prints listingLine and empties it.
+void printListingLine(AssemblerState& s);
+/// Writes out what the disk listing buffer holds.
+void flushDiskListing(AssemblerState& s);
+
+}  // namespace ma85
