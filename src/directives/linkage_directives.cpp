@@ -170,8 +170,8 @@ void handleExtrn(AssemblerState& s) {
     SymbolRecord* symbol = s.symbols.labelRecord;
     if (s.driver.passNumber == 1 && symbol != nullptr) {
       LinkageState& link = s.linkage;
-      symbol->value = (symbol->value & ~Int80::fromUnsigned(0xFFFF)) |
-                      Int80::fromUnsigned(link.externalCount);
+      symbol->value =
+          (symbol->value & ~Int80::fromUnsigned(0xFFFF)) | Int80::fromUnsigned(link.externalCount);
       ++link.externalCount;
       if (link.externalCount == kExternalLimit) {
         reportError(s, ErrorCode::MaximumExternalCount);

@@ -23,7 +23,9 @@ void skipBlanks(LineState& line) {
   while (isBlankOrTab(line.current())) ++line.operandCursor;
 }
 
-SectionEntry& currentEntry(SectionState& sec) { return sec.sectionTable[sec.currentSection]; }
+SectionEntry& currentEntry(SectionState& sec) {
+  return sec.sectionTable[sec.currentSection];
+}
 
 }  // namespace
 

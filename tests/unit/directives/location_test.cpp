@@ -19,10 +19,10 @@ TEST_F(LocationTest, RadixOperands) {
     bool illegal;
   };
   const Case cases[] = {
-      {"16", 16, 2, false}, {"10", 0, 2, false}, {"2", 2, 1, false},  {"b", 2, 1, false},
-      {"8", 8, 1, false},   {"o", 8, 1, false},  {"Q", 8, 1, false},  {"h", 16, 1, false},
+      {"16", 16, 2, false}, {"10", 0, 2, false}, {"2", 2, 1, false},     {"b", 2, 1, false},
+      {"8", 8, 1, false},   {"o", 8, 1, false},  {"Q", 8, 1, false},     {"h", 16, 1, false},
       {"D", 0, 1, false},   {"", 0, 0, false},   {"; hex", 0, 0, false}, {"\tH", 0, 0, false},
-      {"7", 0, 1, true},    {"12", 0, 1, true},  {"1", 0, 1, true},   {"X", 0, 1, true},
+      {"7", 0, 1, true},    {"12", 0, 1, true},  {"1", 0, 1, true},      {"X", 0, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operand);
