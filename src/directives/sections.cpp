@@ -1,10 +1,87 @@
 #include "directives/sections.h"
 
+#include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
 
 namespace ma85 {
 
-void switchSection(AssemblerState&, SymbolRecord&, bool) {}
+namespace {
+
+inline constexpr uint8_t kSectionSelectCode = 0x04;
+inline constexpr uint8_t kLocationCode = 0x05;
+// The object file's section table starts with a one-byte count.
+inline constexpr uint16_t kMaximumSections = 255;
+
+void pushSection(SectionState& sec) {
+  if (sec.sectionNestingStack.size() >= kSectionNestingDepth) sec.sectionNestingStack.pop_front();
+  sec.sectionNestingStack.push_back(sec.currentSection);
+}
+
+// Index of the entry with exactly this (zero-padded) name, or sectionCount when there is none.
+uint16_t findSection(const SectionState& sec, const SymbolName& name) {
+  for (uint16_t i = 0; i < sec.sectionCount; ++i)
+    if (sec.sectionTable[i].name == name) return i;
+  return sec.sectionCount;
+}
+
+void stageSectionSelect(AssemblerState& s) {
+  std::vector<uint8_t>& b = s.object.sectionSelectBuffer;
+  b.clear();
+  b.push_back(kSectionSelectCode);
+  b.push_back(static_cast<uint8_t>(s.sections.currentSection));
+}
+
+}  // namespace
+
+void stageLocationRecord(AssemblerState& s) {
+  const SectionState& sec = s.sections;
+  std::vector<uint8_t>& b = s.object.locationBuffer;
+  b.assign(13, 0);
+  b[0] = kLocationCode;
+  b[1] = static_cast<uint8_t>(sec.counterSegment);
+  b[2] = static_cast<uint8_t>(sec.counterSegment >> 8);
+  sec.locationCounter.toBytes(&b[3]);
+}
+
+void switchSection(AssemblerState& s, SymbolRecord& section, bool returning) {
+  SectionState& sec = s.sections;
+  uint16_t index = findSection(sec, section.name);
+  if (index == sec.sectionCount) {
+    if (sec.sectionCount >= kMaximumSections) {
+      reportError(s, ErrorCode::TooManySections);
+      return;
+    }
+    sec.sectionTable[index] = SectionEntry{};
+    sec.sectionTable[index].name = section.name;
+    ++sec.sectionCount;
+  }
+  if (!returning) pushSection(sec);
+
+  saveCurrentSection(s);
+  sec.currentSection = index;
+  const SectionEntry& entry = sec.sectionTable[index];
+  sec.locationCounter = entry.savedCounter;
+  sec.sectionSize = entry.savedSize;
+  sec.counterSegment = entry.savedSegment;
+  sec.sectionHasContent = entry.savedHasContent;
+
+  stageSectionSelect(s);
+  stageLocationRecord(s);
+
+  section.segment = entry.originSegment;
+  section.value = entry.origin;
+  section.kind |= kind::kSectionName;
+
+  // ENDS ignores its label; any other line's label becomes a name of the section.
+  SymbolRecord* label = s.symbols.labelRecord;
+  if (!returning && label != nullptr) {
+    label->section = static_cast<uint8_t>(index);
+    label->kind |= kind::kSectionName;
+    label->segment = entry.originSegment;
+    label->value = entry.origin;
+  }
+  if (s.object.linkListing) s.line.noAddressLine = true;
+}
 
 void resetSectionsForPass(AssemblerState& s) {
   SectionState& sec = s.sections;
@@ -22,6 +99,7 @@ void resetSectionsForPass(AssemblerState& s) {
   sec.absoluteMode = false;
   sec.startAddressKind = 1;
   sec.startAddressSection = 0;
+  locationSymbol(s).kind |= kind::kRelocatable;
 }
 
 void saveCurrentSection(AssemblerState& s) {
