@@ -197,7 +197,11 @@ void fillBlock(AssemblerState& s, unsigned unit) {
   evaluateAddress16(s);
   rejectExternal(s, 1);
   const Int80 count = s.expr.result.value;
-  const uint32_t blockBytes = static_cast<uint16_t>(count.low16() * unit);
+  // The block is counted in 16 bits. A block that does not fit them would lose its bytes
+  // without a word, so that is reported; the counter and the size move as counted all the same.
+  const uint32_t fullBytes = uint32_t{count.low16()} * unit;
+  const uint32_t blockBytes = fullBytes & 0xFFFF;
+  if (fullBytes != blockBytes) reportError(s, ErrorCode::TooLarge);
   for (unsigned i = 0; i < unit; ++i) sec.sectionSize = sec.sectionSize + count;
 
   line.lineStartAddress = sec.locationCounter;
