@@ -115,7 +115,9 @@ std::size_t readByteOperand(AssemblerState& s, DataLine& d) {
   return 0;
 }
 
-void readByteItem(AssemblerState& s, DataLine& d) { readByteOperand(s, d); }
+void readByteItem(AssemblerState& s, DataLine& d) {
+  readByteOperand(s, d);
+}
 
 void readDcItem(AssemblerState& s, DataLine& d) {
   if (readByteOperand(s, d) != 0) s.line.lineCode[s.line.lineCodeLength - 1] |= 0x80;
@@ -346,8 +348,14 @@ void handleDefineStorage(AssemblerState& s) {
   record.insert(record.end(), counter.begin(), counter.end());
 }
 
-void handleBlkb(AssemblerState& s) { fillBlock(s, 1); }
-void handleBlkw(AssemblerState& s) { fillBlock(s, 2); }
-void handleBlkl(AssemblerState& s) { fillBlock(s, 4); }
+void handleBlkb(AssemblerState& s) {
+  fillBlock(s, 1);
+}
+void handleBlkw(AssemblerState& s) {
+  fillBlock(s, 2);
+}
+void handleBlkl(AssemblerState& s) {
+  fillBlock(s, 4);
+}
 
 }  // namespace ma85

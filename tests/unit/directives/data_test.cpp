@@ -1,12 +1,11 @@
 // Data definition directives at state level. The operands here are plain numbers, which is all
 // the evaluator in this tree reads; strings and expressions are in data_integration_test.cpp.
-#include "directives/data_directives.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "data_test_line.h"
+#include "directives/data_directives.h"
 #include "directives/directive_table.h"
 
 namespace ma85 {
@@ -114,10 +113,10 @@ TEST(DataDirectives, LabelGetsTheDataKind) {
     uint8_t floatKind;
   };
   const Case cases[] = {
-      {"DB", "1", 0x01, 0},   {"DC", "1", 0x01, 0},     {"ASCII", "a", 0x01, 0},
-      {"FCC", "/a/", 0x01, 0}, {"DATE", "", 0x01, 0},   {"BLKB", "1", 0x01, 0},
-      {"DW", "1", 0x02, 0},   {"WORD", "", 0x02, 0},    {"BLKW", "1", 0x02, 0},
-      {"LONG", "1", 0x04, 0}, {"BLKL", "1", 0x04, 0},   {"FLOAT", "1", 0, 0x02},
+      {"DB", "1", 0x01, 0},     {"DC", "1", 0x01, 0},   {"ASCII", "a", 0x01, 0},
+      {"FCC", "/a/", 0x01, 0},  {"DATE", "", 0x01, 0},  {"BLKB", "1", 0x01, 0},
+      {"DW", "1", 0x02, 0},     {"WORD", "", 0x02, 0},  {"BLKW", "1", 0x02, 0},
+      {"LONG", "1", 0x04, 0},   {"BLKL", "1", 0x04, 0}, {"FLOAT", "1", 0, 0x02},
       {"DOUBLE", "1", 0, 0x04}, {"DS", "1", 0, 0},      {"RMB", "1", 0, 0},
   };
   for (const Case& c : cases) {
@@ -247,8 +246,8 @@ TEST(DataDirectives, DsStagesTheNewLocationReplacingAPendingOne) {
   f.setLine("DS", "-2", 2);
   s.sections.locationCounter = Int80();
   findDirective(s);
-  const std::vector<uint8_t> wrapped = {0x05, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF,
-                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const std::vector<uint8_t> wrapped = {0x05, 0,    0,    0xFE, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(s.object.locationBuffer, wrapped);
 }
 

@@ -1,6 +1,7 @@
 // A statement set up as the line processor leaves it just before the operation is looked up.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ struct StatementFixture {
     line.lineStart = 0;
     line.operandStart = line.operandCursor = operation.size() + 2;
     line.operationField.fill(0);
-    for (std::size_t i = 0; i < operation.size(); ++i) line.operationField[i] = upperCase(operation[i]);
+    for (std::size_t i = 0; i < operation.size(); ++i)
+      line.operationField[i] = upperCase(operation[i]);
     line.lineCodeLength = 0;
     line.noOperandFlag = line.byteDataLine = line.wordDataLine = false;
     line.showStartAddress = line.addressRecordLine = line.stringData = false;

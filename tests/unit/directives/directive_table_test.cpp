@@ -13,6 +13,7 @@ namespace {
 using test::StatementFixture;
 
 // The rows in stored order, "" ending each letter group from A to Z.
+// clang-format off
 constexpr std::string_view kExpectedRows[] = {
     "ASCII", "ASK", "ASCLIST", "ARGCHK", "ASEG", "ABSOLUTE", "ACON", "",
     "BYTE", "BLKB", "BLKW", "BLKL", "",
@@ -43,14 +44,14 @@ constexpr std::string_view kExpectedRows[] = {
     "XREF", "XDEF", "",
     "", "",  // Y, Z
 };
+// clang-format on
 
 // The directives that still run while conditional assembly skips lines.
 const std::set<std::string_view> kRunWhileSkipping = {
-    "COND",    "IFNZ",   "IFZ",    "IF",     "IFMA",   "IFNMA",  "IFTRUE", "IFNTRUE",
-    "IFFALSE", "IFNFALSE", "IFNDEF", "IFDEF", "IFSAME", "IFNSAME", "IFDIFF", "IFNDIFF",
-    "IFEXT",   "IFNEXT", "IFREL",  "IFNREL", "IFABS",  "IFNABS", "ELSE",   "ENDIF",
-    "ENDC",    "END",    "ENDMOD", "MODULE", "PAGE",   "PAG",    "EJECT",  "EJEC",
-    "PW",      "PL",     "MASK",
+    "COND",     "IFNZ",   "IFZ",   "IF",     "IFMA",    "IFNMA",  "IFTRUE",  "IFNTRUE", "IFFALSE",
+    "IFNFALSE", "IFNDEF", "IFDEF", "IFSAME", "IFNSAME", "IFDIFF", "IFNDIFF", "IFEXT",   "IFNEXT",
+    "IFREL",    "IFNREL", "IFABS", "IFNABS", "ELSE",    "ENDIF",  "ENDC",    "END",     "ENDMOD",
+    "MODULE",   "PAGE",   "PAG",   "EJECT",  "EJEC",    "PW",     "PL",      "MASK",
 };
 
 const DirectiveRow* rowNamed(std::string_view name) {
@@ -94,14 +95,20 @@ TEST(DirectiveTable, LetterIndexPointsAtEachGroup) {
 
 TEST(DirectiveTable, SynonymsShareOneHandler) {
   const std::vector<std::vector<std::string_view>> synonyms = {
-      {"DB", "DEFB", "BYTE", "FCB", "STRING"}, {"DW", "DEFW", "WORD", "FDB", "ACON"},
-      {"LONG", "LWORD", "LONGW"},              {"DS", "DEFS", "RMB"},
-      {"EQU", "EQUAL"},                        {"SET", "DEFL", "VAR"},
-      {"GLOBAL", "PUBLIC", "XDEF"},            {"EXTRN", "EXTERN", "EXTERNAL", "XREF"},
-      {"ASEG", "ABSOLUTE"},                    {"ORG", "ORIGIN"},
+      {"DB", "DEFB", "BYTE", "FCB", "STRING"},
+      {"DW", "DEFW", "WORD", "FDB", "ACON"},
+      {"LONG", "LWORD", "LONGW"},
+      {"DS", "DEFS", "RMB"},
+      {"EQU", "EQUAL"},
+      {"SET", "DEFL", "VAR"},
+      {"GLOBAL", "PUBLIC", "XDEF"},
+      {"EXTRN", "EXTERN", "EXTERNAL", "XREF"},
+      {"ASEG", "ABSOLUTE"},
+      {"ORG", "ORIGIN"},
   };
   for (const auto& group : synonyms)
-    for (std::string_view name : group) EXPECT_EQ(rowNamed(name)->handler, rowNamed(group[0])->handler) << name;
+    for (std::string_view name : group)
+      EXPECT_EQ(rowNamed(name)->handler, rowNamed(group[0])->handler) << name;
   // Each data directive has a behaviour of its own.
   std::set<Handler> data;
   for (std::string_view name : {"DB", "DC", "DW", "LONG", "FLOAT", "DOUBLE", "ASCII", "FCC", "DATE",
@@ -185,13 +192,19 @@ TEST(ReadSwitchOperand, OnOffAndIllegal) {
     bool error;
   };
   const Case cases[] = {
-      {"ON", true, "", false},           {"on", true, "", false},
+      {"ON", true, "", false},
+      {"on", true, "", false},
       {"On ; comment", true, " ; comment", false},
-      {"ON;x", true, ";x", false},       {"OFF", false, "", false},
-      {"off\tx", false, "\tx", false},   {"oFf", false, "", false},
-      {"ONX", false, "ONX", true},       {"OF", false, "OF", true},
-      {"OFFSET", false, "OFFSET", true}, {"", false, "", true},
-      {"1", false, "1", true},           {"'ON'", false, "'ON'", true},
+      {"ON;x", true, ";x", false},
+      {"OFF", false, "", false},
+      {"off\tx", false, "\tx", false},
+      {"oFf", false, "", false},
+      {"ONX", false, "ONX", true},
+      {"OF", false, "OF", true},
+      {"OFFSET", false, "OFFSET", true},
+      {"", false, "", true},
+      {"1", false, "1", true},
+      {"'ON'", false, "'ON'", true},
   };
   for (int pass : {1, 2}) {
     for (const Case& c : cases) {
