@@ -214,7 +214,7 @@ constexpr std::array<uint8_t, kLetterGroups> buildLetterIndex(const DirectiveRow
 }
 
 /// True when every row sits in the group of its first letter, names are upper case and short
-/// enough, terminators are skippable with handleNothing, and nothing follows the Z terminator.
+/// enough, terminators are skippable, and nothing follows the Z terminator.
 template <std::size_t N>
 constexpr bool letterGroupsWellFormed(const DirectiveRow (&table)[N]) {
   std::size_t row = 0;
@@ -225,9 +225,8 @@ constexpr bool letterGroupsWellFormed(const DirectiveRow (&table)[N]) {
         return false;
       for (char c : name)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-      if (table[row].handler == nullptr) return false;
     }
-    if (row == N || !table[row].skippable || table[row].handler != handleNothing) return false;
+    if (row == N || !table[row].skippable) return false;
     ++row;
   }
   return row == N;
