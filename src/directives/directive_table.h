@@ -1,14 +1,248 @@
 // The directive table and its search.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "directives/data_directives.h"
+#include "directives/linkage_directives.h"
+#include "directives/location_directives.h"
+#include "source/source_reader.h"
+
 namespace ma85 {
 
 struct AssemblerState;
 
-/// Finds operationField among the directives and runs the handler (unless the row is
-/// skippable and lines are being skipped). Sets noOperandFlag when found.
+using Handler = void (*)(AssemblerState&);
+
+/// One directive: its upper-case name (at most 8 characters; empty ends a letter group),
+/// whether it is left out while conditional assembly skips lines, and its handler.
+struct DirectiveRow {
+  std::string_view name;
+  bool skippable;
+  Handler handler;
+};
+
+/// Handler of the terminator rows.
+void handleNothing(AssemblerState& s);
+/// Handler of the rows whose directives are not built yet: the conditional family, the
+/// listing controls and the macro directives. It does nothing, so such a line places no bytes.
+void handlePending(AssemblerState& s);
+
+inline constexpr std::size_t kDirectiveNameLength = 8;
+inline constexpr std::size_t kLetterGroups = 26;
+
+// clang-format off
+/// 26 letter groups in alphabetical order, each ended by a terminator row. Inside a group the
+/// rows keep their historical order; the search takes the first exact match.
+inline constexpr DirectiveRow directiveTable[] = {
+    {"ASCII", true, handleAscii},
+    {"ASK", true, handleAsk},
+    {"ASCLIST", true, handlePending},     // listing switch
+    {"ARGCHK", true, handlePending},      // macro switch
+    {"ASEG", true, handleAbsolute},
+    {"ABSOLUTE", true, handleAbsolute},
+    {"ACON", true, handleWordData},
+    {"", true, handleNothing},
+    {"BYTE", true, handleByteData},
+    {"BLKB", true, handleBlkb},
+    {"BLKW", true, handleBlkw},
+    {"BLKL", true, handleBlkl},
+    {"", true, handleNothing},
+    {"COMMENT", true, handlePending},     // listing control
+    {"COND", false, handlePending},       // conditional: value test
+    {"COMREC", true, handleComrec},
+    {"CONDLIST", true, handlePending},    // listing switch
+    {"", true, handleNothing},
+    {"DB", true, handleByteData},
+    {"DEFB", true, handleByteData},
+    {"DW", true, handleWordData},
+    {"DEFW", true, handleWordData},
+    {"DS", true, handleDefineStorage},
+    {"DEFS", true, handleDefineStorage},
+    {"DEFL", true, handleSet},
+    {"DOUBLE", true, handleDouble},
+    {"DC", true, handleDc},
+    {"DATE", true, handleDate},
+    {"", true, handleNothing},
+    {"EQU", true, handleEqu},
+    {"EQUAL", true, handleEqu},
+    {"ENDC", false, handlePending},       // end of a conditional
+    {"ENDIF", false, handlePending},      // end of a conditional
+    {"ELSE", false, handlePending},       // else branch of a conditional
+    {"ENDM", true, handlePending},        // end of a macro body
+    {"EXTRN", true, handleExtrn},
+    {"EXTERN", true, handleExtrn},
+    {"EXTERNAL", true, handleExtrn},
+    {"EJEC", false, handlePending},       // listing: new page
+    {"EJECT", false, handlePending},      // listing: new page
+    {"END", false, handleEnd},
+    {"ENDS", true, handleEnds},
+    {"ENDMOD", false, handleEndmod},
+    {"EXIT", true, handleExit},
+    {"", true, handleNothing},
+    {"FCB", true, handleByteData},
+    {"FDB", true, handleWordData},
+    {"FCC", true, handleFcc},
+    {"FILLCHAR", true, handleFillchar},
+    {"FLOAT", true, handleFloat},
+    {"", true, handleNothing},
+    {"GLOBAL", true, handleGlobal},
+    {"GLOBALS", true, handleGlobals},
+    {"", true, handleNothing},
+    {"HEADING", true, handlePending},     // listing: page title
+    {"", true, handleNothing},
+    {"IFNZ", false, handlePending},       // the IF family and IFCLEAR: conditionals
+    {"IFZ", false, handlePending},
+    {"IF", false, handlePending},
+    {"INCLUDE", true, openInclude},
+    {"IFMA", false, handlePending},
+    {"IFNMA", false, handlePending},
+    {"IFCLEAR", true, handlePending},     // ends a conditional, but not while skipping
+    {"IFTRUE", false, handlePending},
+    {"IFNTRUE", false, handlePending},
+    {"IFFALSE", false, handlePending},
+    {"IFNFALSE", false, handlePending},
+    {"IFNDEF", false, handlePending},
+    {"IFDEF", false, handlePending},
+    {"IFSAME", false, handlePending},
+    {"IFNSAME", false, handlePending},
+    {"IFDIFF", false, handlePending},
+    {"IFNDIFF", false, handlePending},
+    {"IFEXT", false, handlePending},
+    {"IFNEXT", false, handlePending},
+    {"IFREL", false, handlePending},
+    {"IFNREL", false, handlePending},
+    {"IFABS", false, handlePending},
+    {"IFNABS", false, handlePending},
+    {"", true, handleNothing},
+    {"", true, handleNothing},            // J
+    {"", true, handleNothing},            // K
+    {"LIST", true, handlePending},        // listing control
+    {"LONG", true, handleLongData},
+    {"LWORD", true, handleLongData},
+    {"LONGW", true, handleLongData},
+    {"LLCHAR", true, handlePending},      // local label character
+    {"LINKLIST", true, handlePending},    // link listing
+    {"LEADZERO", true, handlePending},    // scanner switch
+    {"", true, handleNothing},
+    {"MESSG", true, handlePending},       // text to the console
+    {"MESSAGE", true, handlePending},
+    {"MASK", false, handlePending},       // character masks
+    {"MACRO", true, handlePending},       // MACRO ... MACDELIM: macro directives
+    {"MACEND", true, handlePending},
+    {"MACEXIT", true, handlePending},
+    {"MACLIST", true, handlePending},     // listing switch
+    {"MACFIRST", true, handlePending},
+    {"MACDELIM", true, handlePending},
+    {"MODULE", false, handleModule},
+    {"MLIST", true, handlePending},       // listing of macro expansions
+    {"MNLIST", true, handlePending},
+    {"", true, handleNothing},
+    {"NAM", true, handlePending},         // listing: page title
+    {"NAME", true, handlePending},
+    {"NOLIST", true, handlePending},      // listing off
+    {"NLIST", true, handlePending},
+    {"", true, handleNothing},
+    {"ORG", true, handleOrg},
+    {"ORIGIN", true, handleOrg},
+    {"OPTIONS", true, handleOptions},
+    {"", true, handleNothing},
+    {"PAG", false, handlePending},        // listing: new page
+    {"PAGE", false, handlePending},
+    {"PW", false, handlePending},         // listing: page width and length
+    {"PL", false, handlePending},
+    {"PASS1", true, handlePending},       // listing switch
+    {"PUBLIC", true, handleGlobal},
+    {"", true, handleNothing},
+    {"", true, handleNothing},            // Q
+    {"RMB", true, handleDefineStorage},
+    {"RECSIZE", true, handleRecsize},
+    {"RADIX", true, handleRadix},
+    {"RELATIVE", true, handleRelative},
+    {"", true, handleNothing},
+    {"SET", true, handleSet},
+    {"STTL", true, handlePending},        // listing: page subtitle
+    {"SUBTTL", true, handlePending},
+    {"SUBTITLE", true, handlePending},
+    {"SECTION", true, handleSection},
+    {"SPACES", true, handlePending},      // evaluator switch
+    {"STRING", true, handleByteData},
+    {"SYMBOLS", true, handlePending},     // debug symbol records
+    {"", true, handleNothing},
+    {"TTL", true, handlePending},         // listing: page title
+    {"TITLE", true, handlePending},
+    {"TWOCHAR", true, handlePending},     // scanner switch
+    {"TOP", true, handlePending},         // listing: top margin
+    {"", true, handleNothing},
+    {"", true, handleNothing},            // U
+    {"VAR", true, handleSet},
+    {"", true, handleNothing},
+    {"WORD", true, handleWordData},
+    {"", true, handleNothing},
+    {"XREF", true, handleExtrn},
+    {"XDEF", true, handleGlobal},
+    {"", true, handleNothing},
+    {"", true, handleNothing},            // Y
+    {"", true, handleNothing},            // Z
+};
+// clang-format on
+
+/// Number of directive rows (terminators not counted).
+template <std::size_t N>
+constexpr std::size_t countRows(const DirectiveRow (&table)[N]) {
+  std::size_t n = 0;
+  for (const DirectiveRow& row : table) n += row.name.empty() ? 0 : 1;
+  return n;
+}
+
+/// Row number of the first row of each letter group: each group starts after the terminator of
+/// the group before it.
+template <std::size_t N>
+constexpr std::array<uint8_t, kLetterGroups> buildLetterIndex(const DirectiveRow (&table)[N]) {
+  static_assert(N <= 256, "row numbers are kept in one byte");
+  std::array<uint8_t, kLetterGroups> index{};
+  std::size_t row = 0;
+  for (std::size_t letter = 0; letter < kLetterGroups; ++letter) {
+    index[letter] = static_cast<uint8_t>(row);
+    while (!table[row].name.empty()) ++row;
+    ++row;
+  }
+  return index;
+}
+
+/// True when every row sits in the group of its first letter, names are upper case and short
+/// enough, terminators are skippable, and nothing follows the Z terminator.
+template <std::size_t N>
+constexpr bool letterGroupsWellFormed(const DirectiveRow (&table)[N]) {
+  std::size_t row = 0;
+  for (std::size_t letter = 0; letter < kLetterGroups; ++letter) {
+    for (; row < N && !table[row].name.empty(); ++row) {
+      std::string_view name = table[row].name;
+      if (name.size() > kDirectiveNameLength || name[0] != static_cast<char>('A' + letter))
+        return false;
+      for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    if (row == N || !table[row].skippable) return false;
+    ++row;
+  }
+  return row == N;
+}
+
+static_assert(countRows(directiveTable) == 123);
+static_assert(letterGroupsWellFormed(directiveTable));
+
+inline constexpr auto directiveIndex = buildLetterIndex(directiveTable);
+
+/// Finds operationField (upper case, zero-terminated; a leading "." is skipped) among the
+/// directives and runs the handler, unless the row is skippable and lines are being skipped.
+/// Sets noOperandFlag when found, whether or not the handler ran.
 bool findDirective(AssemblerState& s);
-/// ON (true) or OFF (false) operand of a switch directive.
+/// The ON (true) or OFF (false) operand of a switch directive. Anything else records
+/// "ILLEGAL ARGUMENT" and gives off; the cursor moves past the ON or OFF it consumed.
 bool readSwitchOperand(AssemblerState& s);
 
 }  // namespace ma85
