@@ -48,7 +48,9 @@ void placeWordOperand(AssemblerState& s) {
   placeByte(s, s.expr.result.value.byte(1));
 }
 
-uint8_t shifted(uint8_t code) { return static_cast<uint8_t>(code << 3); }
+uint8_t shifted(uint8_t code) {
+  return static_cast<uint8_t>(code << 3);
+}
 
 }  // namespace
 
@@ -70,8 +72,8 @@ void encodeRegister(AssemblerState& s) {
 
 void encodeIncDec(AssemblerState& s) {
   requireRegister(s);
-  placeByte(s, s.isa.memoryOperand ? s.isa.alternateOpcode
-                                   : s.isa.opcode | shifted(s.isa.registerCode));
+  placeByte(
+      s, s.isa.memoryOperand ? s.isa.alternateOpcode : s.isa.opcode | shifted(s.isa.registerCode));
 }
 
 void encodeAddress16(AssemblerState& s) {

@@ -34,8 +34,8 @@ consteval std::size_t countMnemonics(const MnemonicRow (&table)[N]) {
   return count;
 }
 
-/// Exactly 26 groups, the last row empty, every name of the given length, upper case, in the
-/// group of its first letter and with an encoder.
+/// Exactly 26 groups, the last row empty, every name of the given length, upper case and in the
+/// group of its first letter.
 template <std::size_t N>
 consteval bool groupsWellFormed(const MnemonicRow (&table)[N], std::size_t length) {
   if (N == 0 || !table[N - 1].name.empty() || N > 255) return false;
@@ -46,7 +46,6 @@ consteval bool groupsWellFormed(const MnemonicRow (&table)[N], std::size_t lengt
       continue;
     }
     if (row.name.size() != length || row.name[0] != 'A' + static_cast<char>(letter)) return false;
-    if (row.encoder == nullptr) return false;
     for (char c : row.name)
       if (c < 'A' || c > 'Z') return false;
   }

@@ -1,6 +1,7 @@
 #include "isa8085/operand_parsers.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "driver/assembler_state.h"
 #include "statement/char_class.h"
@@ -9,7 +10,8 @@ namespace ma85 {
 
 namespace {
 
-constexpr uint8_t kMemoryCode = 6;  // M stands where register 6 would be
+constexpr std::string_view kRegisterLetters = "BCDEHLMA";  // by register code
+constexpr uint8_t kMemoryCode = 6;                         // M stands where register 6 would be
 constexpr uint8_t kPswCode = 0x30;  // PSW stands where SP stands among the pairs
 
 void setWorkingCode(AssemblerState& s, uint8_t code, bool memory, std::size_t delimiter) {
@@ -62,30 +64,18 @@ bool parsePair(AssemblerState& s, bool stackPair) {
 bool parseRegister(AssemblerState& s) {
   const LineState& line = s.line;
   std::size_t at = line.operandCursor;
-  uint8_t code = 0;
-  bool memory = false;
-  switch (upperCase(line.at(at))) {
-    case 'B': code = 0; break;
-    case 'C': code = 1; break;
-    case 'D': code = 2; break;
-    case 'E': code = 3; break;
-    case 'H': code = 4; break;
-    case 'L': code = 5; break;
-    case 'A': code = 7; break;
-    case 'M':
-      code = kMemoryCode;
-      memory = true;
-      break;
-    default:
-      return false;
-  }
-  if (!isOperandEnd(line, at + 1)) return false;
-  setWorkingCode(s, code, memory, at + 1);
+  std::size_t code = kRegisterLetters.find(upperCase(line.at(at)));
+  if (code == std::string_view::npos || !isOperandEnd(line, at + 1)) return false;
+  setWorkingCode(s, static_cast<uint8_t>(code), code == kMemoryCode, at + 1);
   return true;
 }
 
-bool parseRegisterPair(AssemblerState& s) { return parsePair(s, false); }
+bool parseRegisterPair(AssemblerState& s) {
+  return parsePair(s, false);
+}
 
-bool parseStackPair(AssemblerState& s) { return parsePair(s, true); }
+bool parseStackPair(AssemblerState& s) {
+  return parsePair(s, true);
+}
 
 }  // namespace ma85

@@ -119,11 +119,12 @@ struct LookupCase {
 };
 
 TEST(Lookup, NamesOfOtherLengthsOrNotInTheTablesAreNotFound) {
-  constexpr LookupCase cases[] = {
-      {"CALLS 100", true}, {"J 100", true},  {"JMPX 100", true}, {"MOVE A,B", true},
-      {"XX", true},        {"1AB", true},    {"@AB", true},      {"", true},
-      {"mov a,b", false},  // the field must arrive in upper case
-  };
+  constexpr LookupCase cases[] =
+      {
+          {"CALLS 100", true}, {"J 100", true}, {"JMPX 100", true}, {"MOVE A,B", true},
+          {"XX", true},        {"1AB", true},   {"@AB", true},      {"", true},
+          {"mov a,b", false},  // the field must arrive in upper case
+      };
   for (const LookupCase& c : cases) {
     for (int pass = 1; pass <= 2; ++pass) {
       SCOPED_TRACE(std::string(c.statement) + " pass " + std::to_string(pass));
@@ -153,26 +154,26 @@ struct ParseCase {
 };
 
 constexpr ParseCase kParseCases[] = {
-    {Parser::Register, "A,", true, 7, false, 1},  {Parser::Register, "b)", true, 0, false, 1},
-    {Parser::Register, "C]", true, 1, false, 1},  {Parser::Register, "D+", true, 2, false, 1},
-    {Parser::Register, "E-", true, 3, false, 1},  {Parser::Register, "H;", true, 4, false, 1},
+    {Parser::Register, "A,", true, 7, false, 1},   {Parser::Register, "b)", true, 0, false, 1},
+    {Parser::Register, "C]", true, 1, false, 1},   {Parser::Register, "D+", true, 2, false, 1},
+    {Parser::Register, "E-", true, 3, false, 1},   {Parser::Register, "H;", true, 4, false, 1},
     {Parser::Register, "L\tX", true, 5, false, 1}, {Parser::Register, "M", true, 6, true, 1},
-    {Parser::Register, "m ", true, 6, true, 1},   {Parser::Register, "AB", false, 0, false, 0},
-    {Parser::Register, "X,", false, 0, false, 0}, {Parser::Register, "", false, 0, false, 0},
+    {Parser::Register, "m ", true, 6, true, 1},    {Parser::Register, "AB", false, 0, false, 0},
+    {Parser::Register, "X,", false, 0, false, 0},  {Parser::Register, "", false, 0, false, 0},
     {Parser::Register, "SP", false, 0, false, 0},
 
-    {Parser::Pair, "B,", true, 0x00, false, 1},   {Parser::Pair, "d", true, 0x10, false, 1},
-    {Parser::Pair, "H+", true, 0x20, false, 1},   {Parser::Pair, "SP,", true, 0x30, false, 2},
-    {Parser::Pair, "sp", true, 0x30, false, 2},   {Parser::Pair, "S,", false, 0, false, 0},
-    {Parser::Pair, "SPX", false, 0, false, 0},    {Parser::Pair, "PSW", false, 0, false, 0},
-    {Parser::Pair, "BC", false, 0, false, 0},     {Parser::Pair, "", false, 0, false, 0},
+    {Parser::Pair, "B,", true, 0x00, false, 1},    {Parser::Pair, "d", true, 0x10, false, 1},
+    {Parser::Pair, "H+", true, 0x20, false, 1},    {Parser::Pair, "SP,", true, 0x30, false, 2},
+    {Parser::Pair, "sp", true, 0x30, false, 2},    {Parser::Pair, "S,", false, 0, false, 0},
+    {Parser::Pair, "SPX", false, 0, false, 0},     {Parser::Pair, "PSW", false, 0, false, 0},
+    {Parser::Pair, "BC", false, 0, false, 0},      {Parser::Pair, "", false, 0, false, 0},
     {Parser::Pair, "A", false, 0, false, 0},
 
-    {Parser::Stack, "B", true, 0x00, false, 1},   {Parser::Stack, "D,", true, 0x10, false, 1},
-    {Parser::Stack, "H", true, 0x20, false, 1},   {Parser::Stack, "PSW", true, 0x30, true, 3},
-    {Parser::Stack, "psw;", true, 0x30, true, 3}, {Parser::Stack, "SP", false, 0, false, 0},
-    {Parser::Stack, "PS", false, 0, false, 0},    {Parser::Stack, "PSWX", false, 0, false, 0},
-    {Parser::Stack, "P", false, 0, false, 0},     {Parser::Stack, "", false, 0, false, 0},
+    {Parser::Stack, "B", true, 0x00, false, 1},    {Parser::Stack, "D,", true, 0x10, false, 1},
+    {Parser::Stack, "H", true, 0x20, false, 1},    {Parser::Stack, "PSW", true, 0x30, true, 3},
+    {Parser::Stack, "psw;", true, 0x30, true, 3},  {Parser::Stack, "SP", false, 0, false, 0},
+    {Parser::Stack, "PS", false, 0, false, 0},     {Parser::Stack, "PSWX", false, 0, false, 0},
+    {Parser::Stack, "P", false, 0, false, 0},      {Parser::Stack, "", false, 0, false, 0},
 };
 
 TEST(OperandParsers, CodesAndCursor) {

@@ -66,7 +66,8 @@ inline Assembled assembleStatement(std::string_view statement, int pass,
   r.found = lookupMnemonic(s);
   r.bytes = hexCode(s.line);
   if (s.diag.lineErrorRecorded) r.error = std::string(s.diag.lineErrorMessage);
-  for (std::size_t i = s.line.operandCursor; s.line.at(i) != '\n'; ++i) r.rest.push_back(s.line.at(i));
+  for (std::size_t i = s.line.operandCursor; s.line.at(i) != '\n'; ++i)
+    r.rest.push_back(s.line.at(i));
   r.noOperand = s.line.noOperandFlag;
   return r;
 }
