@@ -40,7 +40,7 @@ constexpr EncodingCase kEncodingCases[] = {
     {"MOV", 0, "40", kMode, ""},
     {"MOV AB,C", 0, "40", kMode, ",C"},
     {"MOV A,B ; copy", 0, "78", "", " ; copy"},
-    // Immediates: the placeholder values here need no range check.
+    // Immediates inside the range of their width check.
     {"MVI M,0", 0, "36 00", "", ""},
     {"MVI A,-1", 0, "3E FF", "", ""},
     {"MVI A ,1", 0, "3E ??", kSyntax, ",1"},
