@@ -1,9 +1,31 @@
 #include "isa8085/mnemonics.h"
 
 #include "driver/assembler_state.h"
+#include "isa8085/mnemonic_tables.h"
 
 namespace ma85 {
 
-bool lookupMnemonic(AssemblerState&) { return false; }
+bool lookupMnemonic(AssemblerState& s) {
+  const auto& field = s.line.operationField;
+  // Clearing the case bit lets a lower-case first letter through this test; such a name then
+  // simply matches no row.
+  char first = static_cast<char>(field[0] & 0xDF);
+  if (first < 'A' || first > 'Z') return false;
+  std::size_t length = 0;
+  while (length < field.size() && field[length] != '\0') ++length;
+  if (length < 2 || length > 4) return false;
+
+  const MnemonicTable& table = mnemonicTables[length - 2];
+  for (std::size_t row = table.index[static_cast<std::size_t>(first - 'A')];
+       !table.rows[row].name.empty(); ++row) {
+    const MnemonicRow& entry = table.rows[row];
+    if (entry.name != std::string_view(field.data(), length)) continue;
+    s.isa.opcode = entry.opcode;
+    s.isa.alternateOpcode = entry.alternateOpcode;
+    entry.encoder(s);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace ma85

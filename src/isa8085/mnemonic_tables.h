@@ -1,0 +1,250 @@
+// The mnemonic tables: one per name length, each in 26 letter groups (A to Z) ended by an
+// empty row, reached through a letter index computed from the table itself.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "isa8085/encoders.h"
+#include "isa8085/mnemonics.h"
+
+namespace ma85 {
+
+using MnemonicIndex = std::array<uint8_t, 26>;
+
+/// Row number of the first row of each letter group.
+template <std::size_t N>
+consteval MnemonicIndex buildMnemonicIndex(const MnemonicRow (&table)[N]) {
+  MnemonicIndex index{};
+  std::size_t row = 0;
+  for (std::size_t letter = 0; letter < 26 && row < N; ++letter) {
+    index[letter] = static_cast<uint8_t>(row);
+    while (row < N && !table[row].name.empty()) ++row;
+    ++row;  // past the empty row
+  }
+  return index;
+}
+
+template <std::size_t N>
+consteval std::size_t countMnemonics(const MnemonicRow (&table)[N]) {
+  std::size_t count = 0;
+  for (const MnemonicRow& row : table) count += row.name.empty() ? 0 : 1;
+  return count;
+}
+
+/// Exactly 26 groups, the last row empty, every name of the given length, upper case and in the
+/// group of its first letter.
+template <std::size_t N>
+consteval bool groupsWellFormed(const MnemonicRow (&table)[N], std::size_t length) {
+  if (N == 0 || !table[N - 1].name.empty() || N > 255) return false;
+  std::size_t letter = 0;
+  for (const MnemonicRow& row : table) {
+    if (row.name.empty()) {
+      ++letter;
+      continue;
+    }
+    if (row.name.size() != length || row.name[0] != 'A' + static_cast<char>(letter)) return false;
+    for (char c : row.name)
+      if (c < 'A' || c > 'Z') return false;
+  }
+  return letter == 26;
+}
+
+inline constexpr MnemonicRow kGroupEnd{"", 0x00, 0x00, nullptr};
+
+inline constexpr MnemonicRow mnemonicTable2[] = {
+    kGroupEnd,  // A
+    kGroupEnd,  // B
+    {"CC", 0xDC, 0x00, encodeAddress16},
+    {"CM", 0xFC, 0x00, encodeAddress16},
+    {"CP", 0xF4, 0x00, encodeAddress16},
+    {"CZ", 0xCC, 0x00, encodeAddress16},
+    kGroupEnd,
+    {"DI", 0xF3, 0x00, encodeImplied},
+    kGroupEnd,
+    {"EI", 0xFB, 0x00, encodeImplied},
+    kGroupEnd,
+    kGroupEnd,  // F
+    kGroupEnd,  // G
+    kGroupEnd,  // H
+    {"IN", 0xDB, 0x00, encodeImmediate8},
+    kGroupEnd,
+    {"JC", 0xDA, 0x00, encodeAddress16},
+    {"JM", 0xFA, 0x00, encodeAddress16},
+    {"JP", 0xF2, 0x00, encodeAddress16},
+    {"JZ", 0xCA, 0x00, encodeAddress16},
+    kGroupEnd,
+    kGroupEnd,  // K
+    kGroupEnd,  // L
+    kGroupEnd,  // M
+    kGroupEnd,  // N
+    kGroupEnd,  // O
+    kGroupEnd,  // P
+    kGroupEnd,  // Q
+    {"RC", 0xD8, 0x00, encodeImplied},
+    {"RM", 0xF8, 0x00, encodeImplied},
+    {"RP", 0xF0, 0x00, encodeImplied},
+    {"RZ", 0xC8, 0x00, encodeImplied},
+    kGroupEnd,
+    kGroupEnd,  // S
+    kGroupEnd,  // T
+    kGroupEnd,  // U
+    kGroupEnd,  // V
+    kGroupEnd,  // W
+    kGroupEnd,  // X
+    kGroupEnd,  // Y
+    kGroupEnd,  // Z
+};
+
+inline constexpr MnemonicRow mnemonicTable3[] = {
+    {"ACI", 0xCE, 0x00, encodeImmediate8},
+    {"ADC", 0x88, 0x8E, encodeRegister},
+    {"ADD", 0x80, 0x86, encodeRegister},
+    {"ADI", 0xC6, 0x00, encodeImmediate8},
+    {"ANA", 0xA0, 0xA6, encodeRegister},
+    {"ANI", 0xE6, 0x00, encodeImmediate8},
+    kGroupEnd,
+    kGroupEnd,  // B
+    {"CMA", 0x2F, 0x00, encodeImplied},
+    {"CMC", 0x3F, 0x00, encodeImplied},
+    {"CMP", 0xB8, 0xBE, encodeRegister},
+    {"CNC", 0xD4, 0x00, encodeAddress16},
+    {"CNZ", 0xC4, 0x00, encodeAddress16},
+    {"CPE", 0xEC, 0x00, encodeAddress16},
+    {"CPI", 0xFE, 0x00, encodeImmediate8},
+    {"CPO", 0xE4, 0x00, encodeAddress16},
+    kGroupEnd,
+    {"DAA", 0x27, 0x00, encodeImplied},
+    {"DAD", 0x09, 0x00, encodeRegisterPair},
+    {"DCR", 0x05, 0x35, encodeIncDec},
+    {"DCX", 0x0B, 0x00, encodeRegisterPair},
+    kGroupEnd,
+    kGroupEnd,  // E
+    kGroupEnd,  // F
+    kGroupEnd,  // G
+    {"HLT", 0x76, 0x00, encodeImplied},
+    kGroupEnd,
+    {"INR", 0x04, 0x34, encodeIncDec},
+    {"INX", 0x03, 0x00, encodeRegisterPair},
+    kGroupEnd,
+    {"JMP", 0xC3, 0x00, encodeAddress16},
+    {"JNC", 0xD2, 0x00, encodeAddress16},
+    {"JNZ", 0xC2, 0x00, encodeAddress16},
+    {"JPE", 0xEA, 0x00, encodeAddress16},
+    {"JPO", 0xE2, 0x00, encodeAddress16},
+    kGroupEnd,
+    kGroupEnd,  // K
+    {"LDA", 0x3A, 0x00, encodeAddress16},
+    {"LXI", 0x01, 0x00, encodeLoadPair},
+    kGroupEnd,
+    {"MOV", 0x00, 0x00, encodeMove},  // the encoder has its own opcodes
+    {"MVI", 0x06, 0x36, encodeMoveImmediate},
+    kGroupEnd,
+    {"NOP", 0x00, 0x00, encodeImplied},
+    kGroupEnd,
+    {"ORA", 0xB0, 0xB6, encodeRegister},
+    {"ORI", 0xF6, 0x00, encodeImmediate8},
+    {"OUT", 0xD3, 0x00, encodeImmediate8},
+    kGroupEnd,
+    {"POP", 0xC1, 0xF1, encodeStackPair},
+    kGroupEnd,
+    kGroupEnd,  // Q
+    {"RAL", 0x17, 0x00, encodeImplied},
+    {"RAR", 0x1F, 0x00, encodeImplied},
+    {"RET", 0xC9, 0x00, encodeImplied},
+    {"RIM", 0x20, 0x00, encodeImplied},
+    {"RLC", 0x07, 0x00, encodeImplied},
+    {"RNC", 0xD0, 0x00, encodeImplied},
+    {"RNZ", 0xC0, 0x00, encodeImplied},
+    {"RPE", 0xE8, 0x00, encodeImplied},
+    {"RPO", 0xE0, 0x00, encodeImplied},
+    {"RRC", 0x0F, 0x00, encodeImplied},
+    {"RST", 0xC7, 0x00, encodeRestart},
+    kGroupEnd,
+    {"SBB", 0x98, 0x9E, encodeRegister},
+    {"SBI", 0xDE, 0x00, encodeImmediate8},
+    {"SIM", 0x30, 0x00, encodeImplied},
+    {"STA", 0x32, 0x00, encodeAddress16},
+    {"STC", 0x37, 0x00, encodeImplied},
+    {"SUB", 0x90, 0x96, encodeRegister},
+    {"SUI", 0xD6, 0x00, encodeImmediate8},
+    kGroupEnd,
+    kGroupEnd,  // T
+    kGroupEnd,  // U
+    kGroupEnd,  // V
+    kGroupEnd,  // W
+    {"XRA", 0xA8, 0xAE, encodeRegister},
+    {"XRI", 0xEE, 0x00, encodeImmediate8},
+    kGroupEnd,
+    kGroupEnd,  // Y
+    kGroupEnd,  // Z
+};
+
+inline constexpr MnemonicRow mnemonicTable4[] = {
+    kGroupEnd,  // A
+    kGroupEnd,  // B
+    {"CALL", 0xCD, 0x00, encodeAddress16},
+    kGroupEnd,
+    kGroupEnd,  // D
+    kGroupEnd,  // E
+    kGroupEnd,  // F
+    kGroupEnd,  // G
+    kGroupEnd,  // H
+    kGroupEnd,  // I
+    kGroupEnd,  // J
+    kGroupEnd,  // K
+    {"LDAX", 0x0A, 0x00, encodeIndirectPair},
+    {"LHLD", 0x2A, 0x00, encodeAddress16},
+    kGroupEnd,
+    kGroupEnd,  // M
+    kGroupEnd,  // N
+    kGroupEnd,  // O
+    {"PCHL", 0xE9, 0x00, encodeImplied},
+    {"PUSH", 0xC5, 0xF5, encodeStackPair},
+    kGroupEnd,
+    kGroupEnd,  // Q
+    kGroupEnd,  // R
+    {"SHLD", 0x22, 0x00, encodeAddress16},
+    {"SPHL", 0xF9, 0x00, encodeImplied},
+    {"STAX", 0x02, 0x00, encodeIndirectPair},
+    kGroupEnd,
+    kGroupEnd,  // T
+    kGroupEnd,  // U
+    kGroupEnd,  // V
+    kGroupEnd,  // W
+    {"XCHG", 0xEB, 0x00, encodeImplied},
+    {"XTHL", 0xE3, 0x00, encodeImplied},
+    kGroupEnd,
+    kGroupEnd,  // Y
+    kGroupEnd,  // Z
+};
+
+static_assert(groupsWellFormed(mnemonicTable2, 2));
+static_assert(groupsWellFormed(mnemonicTable3, 3));
+static_assert(groupsWellFormed(mnemonicTable4, 4));
+static_assert(countMnemonics(mnemonicTable2) == 15);
+static_assert(countMnemonics(mnemonicTable3) == 55);
+static_assert(countMnemonics(mnemonicTable4) == 10);
+static_assert(countMnemonics(mnemonicTable2) + countMnemonics(mnemonicTable3) +
+                  countMnemonics(mnemonicTable4) ==
+              80);
+
+inline constexpr MnemonicIndex mnemonicIndex2 = buildMnemonicIndex(mnemonicTable2);
+inline constexpr MnemonicIndex mnemonicIndex3 = buildMnemonicIndex(mnemonicTable3);
+inline constexpr MnemonicIndex mnemonicIndex4 = buildMnemonicIndex(mnemonicTable4);
+
+/// A table with its index; entry 0 holds the 2-letter names.
+struct MnemonicTable {
+  std::span<const MnemonicRow> rows;
+  const MnemonicIndex& index;
+};
+
+inline constexpr MnemonicTable mnemonicTables[] = {
+    {mnemonicTable2, mnemonicIndex2},
+    {mnemonicTable3, mnemonicIndex3},
+    {mnemonicTable4, mnemonicIndex4},
+};
+
+}  // namespace ma85
