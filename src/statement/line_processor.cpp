@@ -310,6 +310,7 @@ void processPass(AssemblerState& s) {
 
     line.lineStart = 0;
     line.operandCursor = 0;
+    line.operandStart = 0;
     markLineEnd(line);
     ++d.linesAssembled;
     s.listing.listingLine.clear();
