@@ -72,6 +72,7 @@ struct FieldCase {
   std::vector<uint8_t> code;
   std::string listed;  // the listing text before the source text
   uint16_t counterAfter;
+  friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const FieldCase kFieldCases[] = {

@@ -88,6 +88,7 @@ struct SplitCase {
   std::string operand;
   std::string error;
   bool noAddress;
+  friend void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const SplitCase kSplitCases[] = {
@@ -294,6 +295,7 @@ struct PauseCase {
   std::string input;
   bool pauses;
   std::string consoleLine;
+  friend void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const PauseCase kPauseCases[] = {
@@ -341,6 +343,7 @@ struct EndCase {
   bool definitionOpen;
   bool stopped;
   std::string message;
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const EndCase kEndCases[] = {
