@@ -305,7 +305,7 @@ void processPass(AssemblerState& s) {
     if (d.diskFull) break;
     if (!expansionLine) {
       readSourceLine(s);
-      if (s.source.endOfSource) break;
+      if (s.source.endOfSource || d.diskFull) break;
     }
 
     line.lineStart = 0;
