@@ -1,4 +1,4 @@
-// Listed lines, continuation lines, page headings and the output to the destinations.
+// Listed lines, continuation lines, page headings and the listing switches of a pass.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,17 @@ namespace ma85 {
 
 struct AssemblerState;
 
-/// Polls the keyboard, then starts a new page when the current one is full.
+/// Polls the keyboard (and runs the operator's command), then starts a new page when the
+/// current one is full and the listing goes somewhere.
 void pageHeadingCheck(AssemblerState& s);
+/// Appends the two upper-case hexadecimal digits of a byte to listingLine.
 void hexByte(AssemblerState& s, uint8_t byte);
-/// Builds and prints the listing of the current line (and its continuation lines).
+/// Lists the current line: line number, address, code field, source text and error line, then
+/// the continuation lines of the bytes that did not fit. Moves locationCounter on by all of
+/// the line's bytes.
 void listSourceLine(AssemblerState& s);
+/// Start of a pass: page 1, empty page, bare titles, CONDLIST, MACLIST and ASCLIST on, no
+/// COMMENT block.
 void resetListingForPass(AssemblerState& s);
 
 }  // namespace ma85

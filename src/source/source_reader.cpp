@@ -1,13 +1,220 @@
 #include "source/source_reader.h"
 
+#include <string_view>
+
+#include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
+#include "statement/char_class.h"
 
 namespace ma85 {
 
-void readSourceLine(AssemblerState& s) { s.source.endOfSource = true; }
-void repositionSource(AssemblerState&) {}
-void resetSourceForPass(AssemblerState&) {}
-uint32_t mainStreamOffset(const AssemblerState&) { return 0; }
-void openInclude(AssemblerState&) {}
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+// sourceLine keeps at most this many characters before its line feed; the rest of a longer
+// physical line is dropped.
+constexpr std::size_t kLineCharacters = kSourceLineSize - 1;
+
+void makeEmpty(SourceStream& stream) {
+  stream.buffer[0] = kBufferEnd;
+  stream.readPosition = 0;
+}
+
+/// Reads the next block into the stream's buffer and returns the number of bytes the file
+/// delivered (0 at its end; a failing read counts as the end). The last block of a file loses
+/// its trailing 1AH bytes and is ended by a line feed, so its last line is always terminated.
+std::size_t readBlock(AssemblerState& s, SourceStream& stream) {
+  long got = s.platform.files.read(stream.file, stream.buffer.data(), kSourceBlockSize);
+  std::size_t raw = got > 0 ? static_cast<std::size_t>(got) : 0;
+  std::size_t count = raw;
+  if (raw > 0 && raw < kSourceBlockSize) {
+    while (count > 0 && stream.buffer[count - 1] == kBufferEnd) --count;
+    stream.buffer[count++] = kLineFeed;
+  }
+  stream.buffer[count] = kBufferEnd;
+  stream.readPosition = 0;
+  return raw;
+}
+
+/// Collects characters of the line being built in sourceLine.
+struct LineBuilder {
+  LineState& line;
+  std::size_t length = 0;
+  bool dropped = false;  // characters beyond the line's capacity were passed over
+
+  void store(char c) {
+    if (length < kLineCharacters) {
+      line.sourceLine[length++] = c;
+    } else {
+      dropped = true;
+    }
+  }
+  // A carriage return stored just before the line feed is the first half of a CR LF pair.
+  void finish() {
+    if (length > 0 && !dropped && line.sourceLine[length - 1] == kCarriageReturn) --length;
+    line.sourceLine[length] = kLineFeed;
+    line.lineLength = length;
+  }
+};
+
+enum class CopyResult { LineComplete, StreamEnded };
+
+/// Copies characters into sourceLine until a line feed ends the line or the file has no more
+/// blocks. The 1AH mark after the data of the buffer (or anywhere within it) sends the copy to
+/// the next block.
+CopyResult copyLine(AssemblerState& s, SourceStream& stream, LineBuilder& builder, bool isMain) {
+  for (;;) {
+    uint8_t c = stream.buffer[stream.readPosition];
+    if (c == kLineFeed) {
+      ++stream.readPosition;
+      builder.finish();
+      return CopyResult::LineComplete;
+    }
+    if (c == kBufferEnd) {
+      std::size_t raw = readBlock(s, stream);
+      if (isMain) {
+        int64_t position = s.platform.files.tell(stream.file);
+        s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+        s.source.blockLength = static_cast<uint16_t>(raw);
+      }
+      if (raw == 0) return CopyResult::StreamEnded;
+      continue;
+    }
+    builder.store(static_cast<char>(c));
+    ++stream.readPosition;
+  }
+}
+
+void closeInclude(AssemblerState& s) {
+  SourceState& src = s.source;
+  s.platform.files.close(src.include.file);
+  src.include.file = kNoFile;
+  src.includeActive = false;
+}
+
+void readIncludeLine(AssemblerState& s) {
+  SourceState& src = s.source;
+  LineBuilder builder{s.line};
+  // END in an included file ends that file only; its place is taken by an empty line.
+  if (src.sourceEndRequest) {
+    builder.finish();
+    closeInclude(s);
+    src.sourceEndRequest = false;
+    return;
+  }
+  if (copyLine(s, src.include, builder, false) == CopyResult::StreamEnded) {
+    builder.finish();
+    closeInclude(s);
+  }
+}
+
+void readMainLine(AssemblerState& s) {
+  SourceState& src = s.source;
+  if (src.endOfSource) return;
+  if (src.sourceEndRequest) {
+    src.endOfSource = true;
+    src.sourceEndRequest = false;
+    return;
+  }
+  LineBuilder builder{s.line};
+  if (copyLine(s, src.main, builder, true) == CopyResult::StreamEnded) {
+    // A file of whole blocks whose last line has no line end: that line still counts.
+    if (builder.length > 0 || builder.dropped) {
+      builder.finish();
+      makeEmpty(src.main);
+      return;
+    }
+    makeEmpty(src.main);
+    src.endOfSource = true;
+  }
+}
+
+/// Moves back from the MODULE line to the terminator of the line before it, so that pass 2
+/// reads an empty line and then the MODULE line.
+void seekBeforeModuleLine(AssemblerState& s) {
+  FileSystem& files = s.platform.files;
+  FileHandle file = s.source.main.file;
+  int64_t size = files.seek(file, 0, SeekFrom::End);
+  int64_t position = s.source.moduleLinePosition;
+  if (size <= 0) {
+    position = 0;
+  } else if (position >= size) {
+    position = size - 1;
+  }
+  while (position > 0) {
+    char c = 0;
+    files.seek(file, position, SeekFrom::Start);
+    if (files.read(file, &c, 1) == 1 && c == kLineFeed) {
+      char before = 0;
+      files.seek(file, position - 1, SeekFrom::Start);
+      if (files.read(file, &before, 1) == 1 && before == kCarriageReturn) --position;
+      break;
+    }
+    --position;
+  }
+  files.seek(file, position, SeekFrom::Start);
+}
+
+}  // namespace
+
+void readSourceLine(AssemblerState& s) {
+  if (s.source.includeActive) {
+    readIncludeLine(s);
+  } else {
+    readMainLine(s);
+  }
+}
+
+void repositionSource(AssemblerState& s) {
+  const DriverState& d = s.driver;
+  if (!d.multiModuleMode) {
+    s.platform.files.seek(s.source.main.file, 0, SeekFrom::Start);
+  } else if (!d.endmodSeen) {
+    s.platform.files.seek(s.source.main.file, s.source.nextModulePosition, SeekFrom::Start);
+  } else {
+    seekBeforeModuleLine(s);
+  }
+}
+
+void resetSourceForPass(AssemblerState& s) {
+  SourceState& src = s.source;
+  src.endOfSource = false;
+  src.sourceEndRequest = false;
+  src.includeActive = false;
+  makeEmpty(src.main);
+  // Until the first block of the pass is read, the next unread byte is where the file stands.
+  int64_t position = src.main.file == kNoFile ? 0 : s.platform.files.tell(src.main.file);
+  src.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+  src.blockLength = 0;
+}
+
+uint32_t mainStreamOffset(const AssemblerState& s) {
+  const SourceState& src = s.source;
+  return src.blockEndPosition - src.blockLength + static_cast<uint32_t>(src.main.readPosition);
+}
+
+void openInclude(AssemblerState& s) {
+  SourceState& src = s.source;
+  if (src.includeActive) {
+    reportError(s, ErrorCode::IllegalNestedInclude);
+    return;
+  }
+  // The name is used exactly as written: no quotes, no default extension, no search path.
+  LineState& line = s.line;
+  std::size_t start = line.operandCursor;
+  std::size_t end = start;
+  while (!isFieldEndChar(line.at(end))) ++end;
+  line.operandCursor = end;
+  std::string name(line.sourceLine.data() + start, end - start);
+  FileHandle file = s.platform.files.openReadWrite(name);
+  if (file == kNoFile) {
+    reportError(s, ErrorCode::NonExistentInclude);
+    return;
+  }
+  src.include.file = file;
+  src.includeActive = true;
+  makeEmpty(src.include);
+}
 
 }  // namespace ma85

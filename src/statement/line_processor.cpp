@@ -1,9 +1,340 @@
 #include "statement/line_processor.h"
 
+#include <string_view>
+
+#include "diag/diagnostics.h"
+#include "directives/directive_table.h"
+#include "directives/sections.h"
 #include "driver/assembler_state.h"
+#include "expr/evaluator.h"
+#include "isa8085/mnemonics.h"
+#include "listing/listing.h"
+#include "macro/macro.h"
+#include "object/object_writer.h"
+#include "source/source_reader.h"
+#include "statement/char_class.h"
+#include "statement/symbol_table.h"
 
 namespace ma85 {
 
-void processPass(AssemblerState&) {}
+namespace {
+
+// Names in the label and operation fields are cut to this many characters.
+constexpr std::size_t kFieldNameLimit = 33;
+
+enum class LineEnd {
+  CheckOperand,  // the end-of-operand check, then the listing decision
+  ListOnly,      // straight to the listing decision
+  EndPass,
+};
+
+void accountPreviousLine(AssemblerState& s) {
+  uint16_t n = s.line.lineCodeLength;
+  if (n == 0) return;
+  s.sections.sectionHasContent = true;
+  s.sections.sectionSize = s.sections.sectionSize + Int80::fromUnsigned(n);
+}
+
+/// lineLength follows the line feed wherever the line came from (source or expansion).
+void markLineEnd(LineState& line) {
+  std::size_t end = 0;
+  while (end < kSourceLineSize - 1 && line.sourceLine[end] != '\n') ++end;
+  line.sourceLine[end] = '\n';
+  line.lineLength = end;
+}
+
+void resetBeforeLine(AssemblerState& s) {
+  clearLineRecords(s);
+  s.line.lineCodeLength = 0;
+  s.diag.lineErrorRecorded = false;
+  s.diag.lineErrorMessage = {};
+  s.diag.exitRequested = false;
+  s.line.suppressListing = false;
+}
+
+void resetAfterLineTaken(AssemblerState& s) {
+  resetOperandsForLine(s);
+  LineState& line = s.line;
+  line.noAddressLine = false;
+  line.listSwitchLine = false;
+  line.noOperandFlag = false;
+  line.byteDataLine = false;
+  line.wordDataLine = false;
+  line.showConditionDepth = false;
+  line.showValue = false;
+  line.stringData = false;
+  line.showStartAddress = false;
+  line.addressRecordLine = false;
+  s.symbols.labelRecord = nullptr;
+  s.symbols.symbolLookupEnabled = s.driver.passNumber == 2;
+  s.sections.commentRecordPending = false;
+}
+
+void refreshLocationSymbol(AssemblerState& s) {
+  SymbolRecord& dollar = locationSymbol(s);
+  dollar.value = s.sections.locationCounter;
+  dollar.segment = s.sections.counterSegment;
+  dollar.section = static_cast<uint8_t>(s.sections.currentSection);
+}
+
+/// Inside a COMMENT block, the first line holding the delimiter is the block's last line.
+void commentBlockLine(AssemblerState& s) {
+  LineState& line = s.line;
+  std::string_view text(line.sourceLine.data(), line.lineLength);
+  if (text.find(line.commentDelimiter) != std::string_view::npos) line.commentEndsAfterLine = true;
+  line.noAddressLine = true;
+}
+
+/// Splits off the label; returns where the operation field search starts, or npos when the
+/// line is finished (empty or comment line).
+std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
+  LineState& line = s.line;
+  std::array<char, 61>& buffer = line.operationField;
+  std::size_t stored = 0;
+  std::size_t p = line.lineStart;
+  char c = line.at(p);
+  bool hasLabel = false;
+
+  if (c == '\n') {
+    line.noAddressLine = true;
+    end = LineEnd::CheckOperand;
+    line.operandCursor = p;
+    return std::string_view::npos;
+  }
+  if (c == '*' || c == ';') {
+    line.noAddressLine = true;
+    end = LineEnd::ListOnly;
+    return std::string_view::npos;
+  }
+  if (c == '.') return p;
+
+  if (isBlankOrTab(c)) {
+    // An indented label must end with a colon.
+    while (isBlankOrTab(line.at(p))) ++p;
+    for (;;) {
+      char ch = line.at(p);
+      if (ch == ':') {
+        ++p;
+        hasLabel = true;
+        break;
+      }
+      if (ch == '\n' || ch == ';' || ch == '*' || isBlankOrTab(ch)) break;
+      buffer[stored++] = ch;
+      ++p;
+      if (stored == kFieldNameLimit) {
+        while (!isFieldEndChar(line.at(p))) ++p;
+        hasLabel = line.at(p - 1) == ':';
+        break;
+      }
+    }
+    if (!hasLabel) return line.lineStart;
+  } else {
+    // A label in column 1: a ";" belongs to the name here.
+    for (;;) {
+      char ch = line.at(p);
+      if (ch == ':') {
+        ++p;
+        break;
+      }
+      if (ch == '\n' || isBlankOrTab(ch)) break;
+      buffer[stored++] = ch;
+      ++p;
+      if (stored == kFieldNameLimit) {
+        for (;;) {
+          char rest = line.at(p);
+          if (rest == ':') {
+            ++p;
+            break;
+          }
+          if (isFieldEndChar(rest)) break;
+          ++p;
+        }
+        break;
+      }
+    }
+  }
+
+  line.operandCursor = p;
+  defineLabel(s, std::string_view(buffer.data(), stored));
+  if (s.driver.outOfMemory) {
+    end = LineEnd::EndPass;
+    return std::string_view::npos;
+  }
+  return p;
+}
+
+/// Reads the operation name into operationField and operationText; false when the line has
+/// no operation.
+bool splitOperation(AssemblerState& s, std::size_t p) {
+  LineState& line = s.line;
+  while (isBlankOrTab(line.at(p))) ++p;
+  char c = line.at(p);
+  if (c == '\n' || c == '*' || c == ';') {
+    if (c != '\n') line.noAddressLine = true;
+    line.operandCursor = p;
+    // hook: in link-listing mode a line without operation carries a listing address record
+    if (!s.conditional.skipping && s.object.linkListing) line.addressRecordLine = true;
+    return false;
+  }
+  std::array<char, 61>& field = line.operationField;
+  std::size_t stored = 0;
+  for (;;) {
+    char ch = line.at(p);
+    if (ch == '\n') break;
+    if (isBlankOrTab(ch) || ch == ';') {
+      ++p;
+      break;
+    }
+    field[stored++] = ch;
+    ++p;
+    if (stored == kFieldNameLimit) {
+      while (!isFieldEndChar(line.at(p))) ++p;
+      break;
+    }
+  }
+  for (std::size_t i = stored; i < field.size(); ++i) field[i] = 0;
+  for (std::size_t i = 0; i + 1 < line.operationText.size(); ++i) line.operationText[i] = field[i];
+  line.operationText.back() = 0;
+  while (isBlankOrTab(line.at(p))) ++p;
+  line.operandStart = p;
+  line.operandCursor = p;
+  for (std::size_t i = 0; i < stored; ++i) field[i] = upperCase(field[i]);
+  return true;
+}
+
+/// The operation as written, without a leading ".".
+std::string_view operationName(const LineState& line) {
+  const std::array<char, 33>& text = line.operationText;
+  std::size_t start = text[0] == '.' ? 1 : 0;
+  std::size_t end = start;
+  while (end < kNameSize && text[end] != 0) ++end;
+  return std::string_view(text.data() + start, end - start);
+}
+
+void dispatch(AssemblerState& s) {
+  LineState& line = s.line;
+  if (s.conditional.skipping) {
+    // Only the directives that steer skipping run; everything else is passed over.
+    if (!findDirective(s)) {
+      line.noOperandFlag = true;
+      line.noAddressLine = true;
+    }
+    return;
+  }
+  bool found = false;
+  bool calledMacro = false;
+  if (s.macro.macFirst) {
+    calledMacro = callMacro(s);
+    found = calledMacro || lookupMnemonic(s) || findDirective(s);
+  } else {
+    found = lookupMnemonic(s);
+    if (!found) found = calledMacro = callMacro(s);
+    if (!found) found = findDirective(s);
+  }
+  if (calledMacro) line.addressRecordLine = true;
+  if (found) return;
+
+  s.symbols.symbolLookupEnabled = true;
+  SymbolRecord* record = lookupSymbol(s, operationName(line));
+  if (record != nullptr && (record->kind & kind::kSectionName) != 0) {
+    switchSection(s, *record, false);
+  } else {
+    reportError(s, ErrorCode::IllegalMnemonic);
+  }
+}
+
+void checkOperandEnd(AssemblerState& s) {
+  const LineState& line = s.line;
+  std::size_t at = line.operandCursor;
+  if (isFieldEnd(line, at)) return;
+  // A handler that stopped on the first character after a blank left the rest as a comment.
+  if (line.noOperandFlag && at > 0 && isFieldEnd(line, at - 1)) return;
+  reportError(s, ErrorCode::ExtraCharacters);
+}
+
+bool lineIsListed(const AssemblerState& s) {
+  const DriverState& d = s.driver;
+  if (s.diag.lineErrorRecorded && (d.passNumber == 2 || !d.quietMode)) return true;
+  if (s.line.suppressListing) return false;
+  if (!s.line.listSwitchLine && d.listingDestination == dest::kNone) return false;
+  return !s.conditional.skipping || s.listing.conditionListing;
+}
+
+/// Fields, lookup and handler of one line taken into sourceLine.
+LineEnd handleLine(AssemblerState& s) {
+  LineState& line = s.line;
+  if (s.macro.definitionOpen) {
+    storeMacroLine(s);
+    line.noAddressLine = true;
+    line.operandCursor = line.lineLength;
+    return LineEnd::CheckOperand;
+  }
+  refreshLocationSymbol(s);
+  if (line.commentBlock) {
+    commentBlockLine(s);
+    return LineEnd::ListOnly;
+  }
+  LineEnd end = LineEnd::CheckOperand;
+  std::size_t p = splitLabel(s, end);
+  if (p == std::string_view::npos) return end;
+  if (!splitOperation(s, p)) return LineEnd::ListOnly;
+  dispatch(s);
+  return LineEnd::CheckOperand;
+}
+
+}  // namespace
+
+void processPass(AssemblerState& s) {
+  DriverState& d = s.driver;
+  LineState& line = s.line;
+  for (bool first = true;; first = false) {
+    if (!first) {
+      if (d.passNumber == 1) {
+        accountPreviousLine(s);
+      } else {
+        emitLineRecords(s);
+        if (d.diskFull) break;
+        // hook: in link-listing mode the per-byte relocation marks start afresh for each line
+        if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
+      }
+    }
+    if (d.fatalStop) break;
+
+    resetBeforeLine(s);
+    bool expansionLine = s.macro.expansionActive && nextExpansionLine(s);
+    if (d.diskFull) break;
+    if (!expansionLine) {
+      readSourceLine(s);
+      if (s.source.endOfSource || d.diskFull) break;
+    }
+
+    line.lineStart = 0;
+    line.operandCursor = 0;
+    line.operandStart = 0;
+    markLineEnd(line);
+    ++d.linesAssembled;
+    s.listing.listingLine.clear();
+    if (line.commentEndsAfterLine) {
+      line.commentEndsAfterLine = false;
+      line.commentBlock = false;
+    }
+    resetAfterLineTaken(s);
+    pageHeadingCheck(s);
+    if (d.operatorState == kOperatorStopped) break;
+
+    LineEnd end = handleLine(s);
+    if (end == LineEnd::EndPass) break;
+    if (end == LineEnd::CheckOperand) checkOperandEnd(s);
+    if (d.passNumber == 2 && s.observer != nullptr) s.observer->lineDone(s);
+
+    if (!lineIsListed(s)) {
+      addToCounter(s.sections.locationCounter, static_cast<int16_t>(line.lineCodeLength));
+      continue;
+    }
+    listSourceLine(s);
+    if (d.operatorState == kOperatorStopped) break;
+  }
+  reportEndOfPass(s);
+}
 
 }  // namespace ma85
