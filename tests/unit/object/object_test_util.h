@@ -23,8 +23,9 @@ inline void append(Bytes& out, std::initializer_list<uint8_t> bytes) {
 }
 inline void append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 inline void appendZeros(Bytes& out, std::size_t n) { out.insert(out.end(), n, 0); }
+/// Up to four bytes of a number, least significant first.
 inline void appendLittle(Bytes& out, uint32_t v, int count) {
-  for (int i = 0; i < count; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < count; ++i) out.push_back(static_cast<uint8_t>(i < 4 ? v >> (8 * i) : 0));
 }
 inline void appendName(Bytes& out, std::string_view name, std::size_t width = 32) {
   for (std::size_t i = 0; i < width; ++i) out.push_back(i < name.size() ? name[i] : 0);
