@@ -12,7 +12,8 @@ bool readWholeFile(const char* name, std::vector<uint8_t>& bytes) {
   if (!f) return false;
   uint8_t block[8192];
   std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+    bytes.insert(bytes.end(), block, block + n);
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

@@ -23,7 +23,8 @@ class Decoder {
       if (!chained) break;
       start = next;
     }
-    if (pos_ != file_.size()) return fail("unexpected data after the last module at offset 0x%zX", pos_);
+    if (pos_ != file_.size())
+      return fail("unexpected data after the last module at offset 0x%zX", pos_);
     return true;
   }
 
@@ -338,7 +339,8 @@ class Decoder {
       case rec::kDebugSymbol: {
         if (!fixed(at, 1)) return false;
         const std::size_t n = byteAt(p);
-        if (n > kNameSize) return fail("debug symbol name of %zu characters at offset 0x%zX", n, at);
+        if (n > kNameSize)
+          return fail("debug symbol name of %zu characters at offset 0x%zX", n, at);
         if (!fixed(at, 1 + n + 9)) return false;
         const std::size_t q = p + 1 + n;  // the flags
         startLine(at, "debug-symbol");

@@ -48,7 +48,7 @@ struct ObjectState {
   // Start of the debug part; 0 unless the symbol listing writes one, in which case it notes
   // objectPosition() here before its first record.
   uint32_t debugPosition = 0;
-  uint32_t endPosition = 0;  // just past the module's closing 0x7F
+  uint32_t endPosition = 0;    // just past the module's closing 0x7F
   bool symbolsOption = false;  // SYMBOLS, OPTIONS M or Z: debug symbol records
   bool linkListing = false;    // LINKLIST
 };

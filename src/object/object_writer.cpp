@@ -118,7 +118,9 @@ void writeStaged(AssemblerState& s) {
   for (uint16_t i = 0; i < s.line.lineCodeLength; ++i) putChecked(s, s.line.lineCode[i]);
 }
 
-void flushObject(AssemblerState& s) { writeBuffer(s); }
+void flushObject(AssemblerState& s) {
+  writeBuffer(s);
+}
 
 void emitLineRecords(AssemblerState& s) {
   ObjectState& o = s.object;

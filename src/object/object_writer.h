@@ -23,11 +23,11 @@ void emitLineRecords(AssemblerState& s);
 /// Empties the per-line record buffers (not the pending location record).
 void clearLineRecords(AssemblerState& s);
 
-void writeModuleHeader(AssemblerState& s);    // before pass 1, at moduleStart
-void writeSectionTable(AssemblerState& s);    // after pass 1, with the start of the record stream
-void writeEndOfCode(AssemblerState& s);       // after pass 2: start address, 0x7E, public symbols
-void writeEndOfModule(AssemblerState& s);     // 0x7F and the header patch
-void writeModuleTrailer(AssemblerState& s);   // a module closed by ENDMOD: 5CH, next, length, name
+void writeModuleHeader(AssemblerState& s);   // before pass 1, at moduleStart
+void writeSectionTable(AssemblerState& s);   // after pass 1, with the start of the record stream
+void writeEndOfCode(AssemblerState& s);      // after pass 2: start address, 0x7E, public symbols
+void writeEndOfModule(AssemblerState& s);    // 0x7F and the header patch
+void writeModuleTrailer(AssemblerState& s);  // a module closed by ENDMOD: 5CH, next, length, name
 void resetObjectForModule(AssemblerState& s);
 
 /// The file position the next byte given to the object writer will have.

@@ -8,10 +8,14 @@ namespace ma85 {
 
 namespace {
 
-bool inPass2(const AssemblerState& s) { return s.driver.passNumber == 2; }
+bool inPass2(const AssemblerState& s) {
+  return s.driver.passNumber == 2;
+}
 
 // The field starts at the next free byte of the line's code.
-uint8_t fieldOffset(const AssemblerState& s) { return static_cast<uint8_t>(s.line.lineCodeLength); }
+uint8_t fieldOffset(const AssemblerState& s) {
+  return static_cast<uint8_t>(s.line.lineCodeLength);
+}
 
 void markRelocated(AssemblerState& s, std::size_t count) {
   std::array<bool, 255>& marks = s.object.relocatedByteMarks;
@@ -51,7 +55,9 @@ bool wantsExternal(AssemblerState& s, int slot) {
 
 }  // namespace
 
-bool isRelocatable(AssemblerState& s, int slot) { return s.expr.slot(slot).relocatable; }
+bool isRelocatable(AssemblerState& s, int slot) {
+  return s.expr.slot(slot).relocatable;
+}
 
 bool rejectExternal(AssemblerState& s, int slot) {
   if (!s.expr.slot(slot).external) return false;
@@ -77,10 +83,7 @@ void recordRelocatable8(AssemblerState& s, int slot) {
 void recordExternal8(AssemblerState& s, int slot) {
   if (!wantsExternal(s, slot)) return;
   const OperandAttributes& a = s.expr.slot(slot);
-  stageExternal(s, a,
-                a.lowByte    ? extkind::kLow8
-                : a.highByte ? extkind::kHigh8
-                             : extkind::kByte);
+  stageExternal(s, a, a.lowByte ? extkind::kLow8 : a.highByte ? extkind::kHigh8 : extkind::kByte);
   markRelocated(s, 1);
 }
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "object/object_dump.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 
-#include "object/object_dump.h"
 #include "object_test_util.h"
 
 namespace ma85::test {
@@ -71,10 +71,11 @@ Bytes richModule() {
   s.object.listingLinkRecords = {0x0B, 0x23, 0x01, 0x00, 0x00, 0x01,  // byte position
                                  0x0C, 0x40, 0x01, 0x00, 0x00,        // line position
                                  0x0D, 0x00, 0x00, 0x00, 0x00,        // listing start
-                                 0x0E, 0x50, 0x01, 0x00, 0x00, 0x01, 0x34, 0x12, 0x10,
-                                 0x60, 0x01, 0x00, 0x00, 0x00, 'P'};
+                                 0x0E, 0x50, 0x01, 0x00, 0x00, 0x01, 0x34, 0x12,
+                                 0x10, 0x60, 0x01, 0x00, 0x00, 0x00, 'P'};
   s.object.listingLinkRecords.insert(s.object.listingLinkRecords.end(), 31, 0);
-  const Bytes tail{0x11, 0x70, 0x01, 0x00, 0x00, 0x01, 0x20, 0x00, 0x0A, 'x', '.', 'l', 's', 't', 0x00};
+  const Bytes tail{0x11, 0x70, 0x01, 0x00, 0x00, 0x01, 0x20, 0x00,
+                   0x0A, 'x',  '.',  'l',  's',  't',  0x00};
   s.object.listingLinkRecords.insert(s.object.listingLinkRecords.end(), tail.begin(), tail.end());
   run.line({0x21, 0x00, 0x00});
 
@@ -157,8 +158,10 @@ constexpr const char* kRichText =
     "00013D external ext=0 name=\"P\" value=" ZERO80
     " seg=0000 sect=0 kind=03 attr=00 size=00 marks=00 float=00 addr=00 line=1 number=3\n"
     "000178 sections count=2\n"
-    "000179 section 0 name=\"CODE\" origin=" ZERO80 " seg=0000 size=00000000000000000005 used=1\n"
-    "0001B0 section 1 name=\"DATA\" origin=00000000000000000020 seg=0000 size=" ZERO80 " used=0\n"
+    "000179 section 0 name=\"CODE\" origin=" ZERO80
+    " seg=0000 size=00000000000000000005 used=1\n"
+    "0001B0 section 1 name=\"DATA\" origin=00000000000000000020 seg=0000 size=" ZERO80
+    " used=0\n"
     "0001E7 select sect=0\n"
     "0001E9 select sect=1\n"
     "0001EB comment \"hi\"\n"
@@ -253,7 +256,11 @@ TEST(ObjectDump, CorruptFilesNameTheOffset) {
   EXPECT_EQ(dumpObject({}).error, "truncated module header at offset 0x0");
 
   Bytes rich = richModule();
-  struct Case { std::size_t at; uint8_t value; const char* error; };
+  struct Case {
+    std::size_t at;
+    uint8_t value;
+    const char* error;
+  };
   const Case richCases[] = {
       {0x200 + 1, 0x05, "unknown relocation kind 0x05 at offset 0x200"},
       {0x20A + 4, 0x02, "unknown external reference kind 0x02 at offset 0x20A"},
@@ -286,7 +293,8 @@ TEST(ObjectDump, TruncationsAndBitFlipsAreBounded) {
     for (int i = 0; i < 1500; ++i) {
       Bytes g = f;
       const int flips = 1 + static_cast<int>(next() % 3);
-      for (int k = 0; k < flips; ++k) g[next() % g.size()] ^= static_cast<uint8_t>(1u << (next() % 8));
+      for (int k = 0; k < flips; ++k)
+        g[next() % g.size()] ^= static_cast<uint8_t>(1u << (next() % 8));
       const DumpResult r = dumpObject(g);
       if (!r.ok) {
         ++refused;

@@ -16,13 +16,19 @@ namespace ma85::test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes toBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline Bytes toBytes(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 inline void append(Bytes& out, std::initializer_list<uint8_t> bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
-inline void append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
-inline void appendZeros(Bytes& out, std::size_t n) { out.insert(out.end(), n, 0); }
+inline void append(Bytes& out, const Bytes& bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+inline void appendZeros(Bytes& out, std::size_t n) {
+  out.insert(out.end(), n, 0);
+}
 /// Up to four bytes of a number, least significant first.
 inline void appendLittle(Bytes& out, uint32_t v, int count) {
   for (int i = 0; i < count; ++i) out.push_back(static_cast<uint8_t>(i < 4 ? v >> (8 * i) : 0));
@@ -45,16 +51,38 @@ struct HeaderFields {
   std::string name;
   uint16_t externals = 0;
 
-  HeaderFields& withPublics(uint32_t v) { publics = v; return *this; }
-  HeaderFields& withSections(uint32_t v) { sections = v; return *this; }
-  HeaderFields& withDebug(uint32_t v) { debug = v; return *this; }
-  HeaderFields& withSettings(uint8_t size, uint8_t f) { recordSize = size; fill = f; return *this; }
-  HeaderFields& withExternals(uint16_t v) { externals = v; return *this; }
+  HeaderFields& withPublics(uint32_t v) {
+    publics = v;
+    return *this;
+  }
+  HeaderFields& withSections(uint32_t v) {
+    sections = v;
+    return *this;
+  }
+  HeaderFields& withDebug(uint32_t v) {
+    debug = v;
+    return *this;
+  }
+  HeaderFields& withSettings(uint8_t size, uint8_t f) {
+    recordSize = size;
+    fill = f;
+    return *this;
+  }
+  HeaderFields& withExternals(uint16_t v) {
+    externals = v;
+    return *this;
+  }
   HeaderFields& chained(uint32_t nextAt, uint32_t len, std::string n) {
-    signature = 0x5C; next = nextAt; length = len; name = std::move(n); return *this;
+    signature = 0x5C;
+    next = nextAt;
+    length = len;
+    name = std::move(n);
+    return *this;
   }
 };
-inline HeaderFields header(uint32_t publics) { return HeaderFields().withPublics(publics); }
+inline HeaderFields header(uint32_t publics) {
+  return HeaderFields().withPublics(publics);
+}
 
 inline Bytes moduleHeader(const HeaderFields& h) {
   Bytes b;

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "object/object_writer.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "object/object_writer.h"
 #include "object_test_util.h"
 #include "platform/host_platform.h"
 #include "support/harness.h"
@@ -10,7 +10,9 @@
 namespace ma85::test {
 namespace {
 
-std::string hex(const Bytes& b) { return hexBytes(std::string(b.begin(), b.end())); }
+std::string hex(const Bytes& b) {
+  return hexBytes(std::string(b.begin(), b.end()));
+}
 
 // The record stream between the section table and the public part of a one-module file with
 // CODE and DATA empty and no externals.
@@ -100,7 +102,9 @@ struct StreamCase {
   Bytes stream;  // from the first select record to the end-of-code record
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RecordStream : public ::testing::TestWithParam<StreamCase> {};
 
@@ -143,11 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"SectionSwitchWithoutCode",
                    {{{0x04, 0x02}, location(0), {}}, {{}, {}, {}}, {{}, {}, {0x01, 0x02}}},
                    cat({{0x04, 0x00, 0x04, 0x02}, location(0), {0x01, 0x02, 0x01, 0x02, 0x7E}})},
-        StreamCase{"SwitchBackAndForth",
-                   {{{0x04, 0x01}, location(0), {}},
-                    {{0x04, 0x00}, location(5), {}},
-                    {{}, {}, {0xAF}}},
-                   cat({{0x04, 0x00, 0x04, 0x01, 0x04, 0x00}, location(5), {0x01, 0x01, 0xAF, 0x7E}})}),
+        StreamCase{
+            "SwitchBackAndForth",
+            {{{0x04, 0x01}, location(0), {}}, {{0x04, 0x00}, location(5), {}}, {{}, {}, {0xAF}}},
+            cat({{0x04, 0x00, 0x04, 0x01, 0x04, 0x00}, location(5), {0x01, 0x01, 0xAF, 0x7E}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ObjectWriter, LineRecordsInOrderAndWrittenOnce) {
@@ -418,8 +421,9 @@ TEST(ObjectWriter, ShortWritesSetDiskFull) {
   threeModules(full);
   const std::size_t total = plenty - *full.fake.files.writeLimit;
   EXPECT_EQ(total, 434u + 451 + 434 + 3 * (55 + 2) + 2 * (1 + 40));
-  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{316}, std::size_t{317},
-                            std::size_t{433}, std::size_t{434}, std::size_t{800}, total - 1, total}) {
+  for (std::size_t limit :
+       {std::size_t{0}, std::size_t{1}, std::size_t{316}, std::size_t{317}, std::size_t{433},
+        std::size_t{434}, std::size_t{800}, total - 1, total}) {
     ObjectRun run;
     run.fake.files.writeLimit = limit;
     const Bytes f = threeModules(run);

@@ -1,13 +1,16 @@
+#include "object/relocation.h"
+
 #include <gtest/gtest.h>
 
-#include "object/relocation.h"
 #include "object_test_util.h"
 #include "support/harness.h"
 
 namespace ma85::test {
 namespace {
 
-std::string hex(const Bytes& b) { return hexBytes(std::string(b.begin(), b.end())); }
+std::string hex(const Bytes& b) {
+  return hexBytes(std::string(b.begin(), b.end()));
+}
 
 enum class Field { Byte, Word, Long };
 
@@ -22,7 +25,9 @@ struct RelocationCase {
   const char* error;  // nullptr: none
 };
 
-void PrintTo(const RelocationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RelocationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 OperandAttributes relocatable(uint8_t section) {
   OperandAttributes a;
@@ -54,44 +59,124 @@ const RelocationCase kCases[] = {
     // JMP LABEL, LABEL relocatable in section 2.
     {"JmpLabel", Field::Word, relocatable(2), 1, {0x02, 0x01, 0x01, 0x02}, {}, {1, 2}, nullptr},
     // LXI H,EXT+2 with EXT external number 3.
-    {"LxiExternal", Field::Word, external(3), 1, {}, {0x03, 0x03, 0x00, 0x01, 0x01}, {1, 2}, nullptr},
+    {"LxiExternal",
+     Field::Word,
+     external(3),
+     1,
+     {},
+     {0x03, 0x03, 0x00, 0x01, 0x01},
+     {1, 2},
+     nullptr},
     // MVI A,.HIGH. L with L at 1234H.
-    {"MviHigh", Field::Byte, high(relocatable(1), 0x34), 1, {0x02, 0x04, 0x01, 0x01, 0x34}, {}, {1},
+    {"MviHigh",
+     Field::Byte,
+     high(relocatable(1), 0x34),
+     1,
+     {0x02, 0x04, 0x01, 0x01, 0x34},
+     {},
+     {1},
      nullptr},
     // DB .LOW. L,.HIGH. L: the two items.
     {"DbLow", Field::Byte, low(relocatable(1)), 0, {0x02, 0x03, 0x00, 0x01}, {}, {0}, nullptr},
-    {"DbHigh", Field::Byte, high(relocatable(1), 0x34), 1, {0x02, 0x04, 0x01, 0x01, 0x34}, {}, {1},
+    {"DbHigh",
+     Field::Byte,
+     high(relocatable(1), 0x34),
+     1,
+     {0x02, 0x04, 0x01, 0x01, 0x34},
+     {},
+     {1},
      nullptr},
     // MVI A,L: a whole section offset does not fit a byte.
     {"MviPlainRelocatable", Field::Byte, relocatable(0), 1, {}, {}, {}, kNot8Bit},
     // MVI A,EXT and its .LOW. and .HIGH. forms, EXT external number 0x0102.
-    {"MviExternal", Field::Byte, external(0x102), 1, {}, {0x03, 0x02, 0x01, 0x01, 0x03}, {1}, nullptr},
-    {"MviExternalLow", Field::Byte, low(external(5)), 1, {}, {0x03, 0x05, 0x00, 0x01, 0x1A}, {1},
+    {"MviExternal",
+     Field::Byte,
+     external(0x102),
+     1,
+     {},
+     {0x03, 0x02, 0x01, 0x01, 0x03},
+     {1},
      nullptr},
-    {"MviExternalHigh", Field::Byte, high(external(5), 0x77), 1, {},
-     {0x03, 0x05, 0x00, 0x01, 0x1B, 0x77}, {1}, nullptr},
+    {"MviExternalLow",
+     Field::Byte,
+     low(external(5)),
+     1,
+     {},
+     {0x03, 0x05, 0x00, 0x01, 0x1A},
+     {1},
+     nullptr},
+    {"MviExternalHigh",
+     Field::Byte,
+     high(external(5), 0x77),
+     1,
+     {},
+     {0x03, 0x05, 0x00, 0x01, 0x1B, 0x77},
+     {1},
+     nullptr},
     // LXI H,.HIGH. L and LXI H,.HIGH. EXT.
-    {"WordHigh", Field::Word, high(relocatable(3), 0x34), 1, {0x02, 0x20, 0x01, 0x03, 0x34}, {}, {1},
+    {"WordHigh",
+     Field::Word,
+     high(relocatable(3), 0x34),
+     1,
+     {0x02, 0x20, 0x01, 0x03, 0x34},
+     {},
+     {1},
      nullptr},
-    {"WordExternalHigh", Field::Word, high(external(1), 0x34), 1, {},
-     {0x03, 0x01, 0x00, 0x01, 0x1F, 0x34}, {1, 2}, nullptr},
+    {"WordExternalHigh",
+     Field::Word,
+     high(external(1), 0x34),
+     1,
+     {},
+     {0x03, 0x01, 0x00, 0x01, 0x1F, 0x34},
+     {1, 2},
+     nullptr},
     // .LOW. is not looked at for a word.
-    {"WordLowIgnored", Field::Word, low(relocatable(1)), 0, {0x02, 0x01, 0x00, 0x01}, {}, {0, 1},
+    {"WordLowIgnored",
+     Field::Word,
+     low(relocatable(1)),
+     0,
+     {0x02, 0x01, 0x00, 0x01},
+     {},
+     {0, 1},
      nullptr},
-    {"WordExternalLowIgnored", Field::Word, low(external(1)), 0, {},
-     {0x03, 0x01, 0x00, 0x00, 0x01}, {0, 1}, nullptr},
+    {"WordExternalLowIgnored",
+     Field::Word,
+     low(external(1)),
+     0,
+     {},
+     {0x03, 0x01, 0x00, 0x00, 0x01},
+     {0, 1},
+     nullptr},
     // LONG L and LONG EXT; neither mark is looked at.
-    {"LongRelocatable", Field::Long, high(relocatable(4), 0x12), 2, {0x02, 0x09, 0x02, 0x04}, {},
-     {2, 3, 4, 5}, nullptr},
-    {"LongExternal", Field::Long, low(external(7)), 0, {}, {0x03, 0x07, 0x00, 0x00, 0x08},
-     {0, 1, 2, 3}, nullptr},
+    {"LongRelocatable",
+     Field::Long,
+     high(relocatable(4), 0x12),
+     2,
+     {0x02, 0x09, 0x02, 0x04},
+     {},
+     {2, 3, 4, 5},
+     nullptr},
+    {"LongExternal",
+     Field::Long,
+     low(external(7)),
+     0,
+     {},
+     {0x03, 0x07, 0x00, 0x00, 0x08},
+     {0, 1, 2, 3},
+     nullptr},
     // Absolute operands (DW LABEL1-LABEL2 in one section, MVI A,10H) give nothing.
     {"AbsoluteWord", Field::Word, OperandAttributes{}, 1, {}, {}, {}, nullptr},
     {"AbsoluteByte", Field::Byte, OperandAttributes{}, 1, {}, {}, {}, nullptr},
     {"AbsoluteLong", Field::Long, OperandAttributes{}, 0, {}, {}, {}, nullptr},
     // A field at the end of a full line marks only the bytes the line can hold.
-    {"MarksStopAtLineEnd", Field::Long, relocatable(0), 253, {0x02, 0x09, 0xFD, 0x00}, {},
-     {253, 254}, nullptr},
+    {"MarksStopAtLineEnd",
+     Field::Long,
+     relocatable(0),
+     253,
+     {0x02, 0x09, 0xFD, 0x00},
+     {},
+     {253, 254},
+     nullptr},
 };
 
 class RelocationServices : public ::testing::TestWithParam<RelocationCase> {
