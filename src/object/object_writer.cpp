@@ -156,6 +156,19 @@ void clearLineRecords(AssemblerState& s) {
   s.object.listingLinkRecords.clear();
 }
 
+void stageLocationRecord(AssemblerState& s, uint16_t segment, const Int80& location) {
+  std::vector<uint8_t>& r = s.object.locationBuffer;
+  r.assign(13, 0);
+  r[0] = rec::kLocation;
+  r[1] = static_cast<uint8_t>(segment);
+  r[2] = static_cast<uint8_t>(segment >> 8);
+  location.toBytes(&r[3]);
+}
+
+void stageSectionSelect(AssemblerState& s, uint8_t section) {
+  s.object.sectionSelectBuffer.assign({rec::kSectionSelect, section});
+}
+
 void writeModuleHeader(AssemblerState& s) {
   seekObject(s, s.driver.moduleStart);
   std::array<uint8_t, kModuleHeaderSize> header{};
@@ -187,8 +200,7 @@ void writeSectionTable(AssemblerState& s) {
   putChecked(s, 0);
 
   // The stream starts at location 0 of CODE; the record waits for the first code.
-  o.locationBuffer.assign(13, 0);
-  o.locationBuffer[0] = rec::kLocation;
+  stageLocationRecord(s, 0, Int80());
 
   if (o.linkListing) {
     o.listingLinkRecords.push_back(rec::kListingName);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "expr/int80.h"
 #include "object/object_format.h"
 
 namespace ma85 {
@@ -29,6 +30,12 @@ void writeEndOfCode(AssemblerState& s);      // after pass 2: start address, 0x7
 void writeEndOfModule(AssemblerState& s);    // 0x7F and the header patch
 void writeModuleTrailer(AssemblerState& s);  // a module closed by ENDMOD: 5CH, next, length, name
 void resetObjectForModule(AssemblerState& s);
+
+/// Stages a LocationRecord for the next code, replacing any pending one (SECTION, ENDS, ORG,
+/// DS and kin).
+void stageLocationRecord(AssemblerState& s, uint16_t segment, const Int80& location);
+/// Stages a SectionSelectRecord, replacing one staged earlier on the line.
+void stageSectionSelect(AssemblerState& s, uint8_t section);
 
 /// The file position the next byte given to the object writer will have.
 uint32_t objectPosition(AssemblerState& s);

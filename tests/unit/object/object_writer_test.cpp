@@ -153,6 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
             cat({{0x04, 0x00, 0x04, 0x01, 0x04, 0x00}, location(5), {0x01, 0x01, 0xAF, 0x7E}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ObjectWriter, StagingHelpersReplaceWhatWaits) {
+  ObjectRun run;
+  stageLocationRecord(run.s, 0, Int80::fromUnsigned(0x100));
+  stageLocationRecord(run.s, 0x0201, Int80::allOnes());
+  EXPECT_EQ(hex(run.s.object.locationBuffer), "05 01 02 FF FF FF FF FF FF FF FF FF FF");
+  stageSectionSelect(run.s, 2);
+  stageSectionSelect(run.s, 1);
+  EXPECT_EQ(hex(run.s.object.sectionSelectBuffer), "04 01");
+}
+
 TEST(ObjectWriter, LineRecordsInOrderAndWrittenOnce) {
   ObjectRun run;
   run.startPass1();
