@@ -9,7 +9,7 @@
 namespace ma85::test {
 namespace {
 
-SymbolRecord* defineStatementLabel(AssemblerState& s, const char* line, std::size_t labelLength) {
+void defineStatementLabel(AssemblerState& s, const char* line, std::size_t labelLength) {
   const std::size_t n = std::strlen(line);
   std::memcpy(s.line.sourceLine.data(), line, n);
   s.line.sourceLine[n] = '\n';
@@ -17,7 +17,6 @@ SymbolRecord* defineStatementLabel(AssemblerState& s, const char* line, std::siz
   s.line.operandCursor = labelLength;
   ++s.driver.linesAssembled;
   defineLabel(s, std::string_view(line, labelLength));
-  return lookupSymbol(s, std::string_view(line, labelLength), true);
 }
 
 TEST(ObjectWriterIntegration, PublicPartHoldsTheGlobalsInTableOrder) {
@@ -26,10 +25,15 @@ TEST(ObjectWriterIntegration, PublicPartHoldsTheGlobalsInTableOrder) {
   s.driver.passNumber = 1;
   resetSymbolsForModule(s);
   run.startPass1();
-  SymbolRecord* pub = defineStatementLabel(s, "PUB NOP", 3);
-  SymbolRecord* other = defineStatementLabel(s, "OTHER NOP", 5);
-  SymbolRecord* auto1 = defineStatementLabel(s, "AUTO NOP", 4);
+  defineStatementLabel(s, "PUB NOP", 3);
+  defineStatementLabel(s, "OTHER NOP", 5);
+  defineStatementLabel(s, "AUTO NOP", 4);
+  s.symbols.symbolLookupEnabled = true;  // records are found once all are stored
+  SymbolRecord* pub = lookupSymbol(s, "PUB", true);
+  SymbolRecord* other = lookupSymbol(s, "OTHER", true);
+  SymbolRecord* auto1 = lookupSymbol(s, "AUTO", true);
   ASSERT_TRUE(pub && other && auto1);
+  EXPECT_FALSE(other->kind & kind::kGlobal);
   run.betweenPasses();
   pub->kind |= kind::kGlobal;    // GLOBAL PUB in pass 2
   auto1->kind |= kind::kGlobal;  // made public by GLOBALS
