@@ -93,7 +93,6 @@ void resetForModule(AssemblerState& s) {
   s.symbols.autoGlobalCount = 0;
   s.sections.startAddressGiven = false;
   s.sections.optionLetters.fill(0);
-  resetSymbolsForModule(s);
   resetMacrosForModule(s);
   d.dateText = makeDateText(s.platform.clock.now());
 }
@@ -211,9 +210,10 @@ void startPass2(AssemblerState& s) {
   d.listingDestination = d.listingMode == mode::kFull ? d.savedDestination : dest::kNone;
   d.keyboardPollMask = 1;
   repositionSource(s);
-  startSymbolsPass2(s);
   s.linkage.globalCount = 0;
   resetForPass(s);
+  // CODE and DATA are defined again on line 0 of the section table just reset.
+  startSymbolsPass2(s);
   if (linkListing) {
     // Staged after the per-pass reset so that it goes out with the first line of pass 2.
     std::vector<uint8_t>& r = s.object.listingLinkRecords;
@@ -286,6 +286,8 @@ Step assembleModule(AssemblerState& s) {
   obtainWorkBuffers(s);
   resetForModule(s);
   resetForPass(s);
+  // "$", CODE and DATA are entered on line 0, in the predefined sections.
+  resetSymbolsForModule(s);
 
   writeModuleHeader(s);
   if (Step step = checkDiskFull(s); step != Step::Continue) return step;
