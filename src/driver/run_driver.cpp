@@ -302,51 +302,11 @@ Step assembleModule(AssemblerState& s) {
   return Step::Continue;
 }
 
-/// Copies the finished object file to the library file and deletes it.
-void copyToLibrary(AssemblerState& s) {
-  DriverState& d = s.driver;
-  FileSystem& files = s.platform.files;
-  // An object file that already carries the library name is the library.
-  if (d.libraryFileName == d.objectFileName || files.sameFile(d.libraryFileName, d.objectFileName))
-    return;
-  FileHandle from = files.openReadWrite(d.objectFileName);
-  FileHandle to = from == kNoFile ? kNoFile : files.createTruncate(d.libraryFileName);
-  if (to == kNoFile) {
-    files.close(from);
-    s.platform.console.write("Rename File Error\n");
-    endRun(s, kDiskFull);
-    return;
-  }
-  uint8_t* block = s.source.main.buffer.data();  // the source is read to its end by now
-  bool copied = true;
-  for (;;) {
-    long n = files.read(from, block, kSourceBlockSize);
-    if (n <= 0) {
-      copied = n == 0;
-      break;
-    }
-    if (files.write(to, block, static_cast<std::size_t>(n)) != n) {
-      copied = false;
-      break;
-    }
-  }
-  files.close(from);
-  files.close(to);
-  if (!copied) {
-    // The object file stays: it is the only complete copy.
-    endRun(s, kDiskFull);
-    return;
-  }
-  files.remove(d.objectFileName);
-}
-
 /// Close-up of a module; true when the next module of a multi-module source follows.
 bool closeUp(AssemblerState& s) {
   DriverState& d = s.driver;
   FileSystem& files = s.platform.files;
-  // Any module's errors count, not only the last one's.
-  bool errors = s.diag.errorCount != 0 || (d.multiModuleMode && s.diag.totalErrorCount != 0);
-  d.exitStatus = errors ? 1 : 0;
+  setExitStatus(s);
   bool stopped = d.operatorState == kOperatorStopped;
   if (d.multiModuleMode && d.endmodSeen && !stopped) {
     files.seek(s.source.main.file, s.source.nextModulePosition, SeekFrom::Start);
@@ -391,6 +351,49 @@ void runModules(AssemblerState& s) {
 }
 
 }  // namespace
+
+void copyToLibrary(AssemblerState& s) {
+  DriverState& d = s.driver;
+  FileSystem& files = s.platform.files;
+  // An object file that already carries the library name is the library.
+  if (d.libraryFileName == d.objectFileName || files.sameFile(d.libraryFileName, d.objectFileName))
+    return;
+  FileHandle from = files.openReadWrite(d.objectFileName);
+  FileHandle to = from == kNoFile ? kNoFile : files.createTruncate(d.libraryFileName);
+  if (to == kNoFile) {
+    files.close(from);
+    s.platform.console.write("Rename File Error\n");
+    endRun(s, kDiskFull);
+    return;
+  }
+  uint8_t* block = s.source.main.buffer.data();  // the source is read to its end by now
+  bool copied = true;
+  for (;;) {
+    long n = files.read(from, block, kSourceBlockSize);
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    if (files.write(to, block, static_cast<std::size_t>(n)) != n) {
+      copied = false;
+      break;
+    }
+  }
+  files.close(from);
+  files.close(to);
+  if (!copied) {
+    // The object file stays: it is the only complete copy.
+    endRun(s, kDiskFull);
+    return;
+  }
+  files.remove(d.objectFileName);
+}
+
+void setExitStatus(AssemblerState& s) {
+  // In a multi-module source any module's errors count, not only the last module's.
+  bool errors = s.diag.errorCount != 0 || (s.driver.multiModuleMode && s.diag.totalErrorCount != 0);
+  s.driver.exitStatus = errors ? 1 : 0;
+}
 
 int runAssembler(std::span<const std::string> args, Platform& platform, LineObserver* observer) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
