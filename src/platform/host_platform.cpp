@@ -43,9 +43,10 @@ class RawTerminal {
   bool active_ = false;
 };
 
-/// Only a terminal has keys: piped or redirected input holds answers, never keystrokes.
+/// Only a terminal has keys: piped or redirected input holds answers, never keystrokes. A run in
+/// the background leaves the terminal alone, since changing its modes would stop the run.
 bool onTerminal() {
-  return ::isatty(STDIN_FILENO) == 1;
+  return ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
 }
 
 }  // namespace
