@@ -1,14 +1,417 @@
 #include "driver/run_driver.h"
 
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "directives/linkage_directives.h"
+#include "directives/sections.h"
 #include "driver/assembler_state.h"
+#include "driver/file_names.h"
+#include "driver/operator_console.h"
+#include "driver/setup.h"
+#include "expr/evaluator.h"
+#include "listing/listing.h"
+#include "listing/symbol_listing.h"
+#include "macro/macro.h"
+#include "object/object_writer.h"
+#include "source/source_reader.h"
+#include "statement/line_processor.h"
+#include "statement/scanner.h"
+#include "statement/symbol_table.h"
 
 namespace ma85 {
 
+namespace {
+
+constexpr std::string_view kDiskFull = "\nSystem Error.  Disk May Be Full\n\n";
+constexpr std::string_view kNoMemory = "\n\nNot Enough Memory\n\n";
+constexpr std::string_view kMissingEndmod =
+    "\nMissing 'ENDMOD' directive detected at end of file.  Assembly Terminated.\n\n";
+
+constexpr std::string_view kUsage =
+    "Usage: ma85 [-Q] source[.asm] [object[.obj]] [-option] [ask-answer ...]\n"
+    "       ma85                 (asks for the listing and the file names)\n"
+    "\n"
+    "Listing options (one, after the file names):\n"
+    "  -N        no listing\n"
+    "  -T        full listing on the terminal\n"
+    "  -P[X]     full listing on the printer (X: with a cross-reference)\n"
+    "  -D[X][,dir]  full listing in a .lst file (in directory dir)\n"
+    "  -ET  -EP  -ED[,dir]        only the lines with errors\n"
+    "  -LT  -LP[X]  -LD[X][,dir]  the lines that LIST ON/OFF selects\n"
+    "Without an option only the lines with errors are shown on the terminal.\n"
+    "-Q (first only) suppresses the sign-on and the terminal listing.\n"
+    "Exit status: 0 without errors, 1 otherwise.\n";
+
+constexpr uint8_t kPrinterOrDisk = dest::kPrinter | dest::kDisk;
+
+/// Where a module's assembly goes on after a stage.
+enum class Step { Continue, End, CloseUp };
+
+/// Ends the run at once with exit status 1; nothing more is listed or closed.
+Step endRun(AssemblerState& s, std::string_view message) {
+  s.platform.console.write(message);
+  s.diag.errorCount = 1;
+  s.driver.exitStatus = 1;
+  return Step::End;
+}
+
+Step checkDiskFull(AssemblerState& s) {
+  return s.driver.diskFull ? endRun(s, kDiskFull) : Step::Continue;
+}
+
+/// The checks after either pass.
+Step checkPassEnd(AssemblerState& s) {
+  const DriverState& d = s.driver;
+  if (d.diskFull) return endRun(s, kDiskFull);
+  if (d.outOfMemory) return endRun(s, kNoMemory);
+  if (d.fatalStop) return endRun(s, "");  // the error line has said why
+  if (d.operatorState == kOperatorStopped) return Step::CloseUp;
+  return Step::Continue;
+}
+
+/// Buffers of fixed size are reserved once per module, so that no line has to grow them.
+void obtainWorkBuffers(AssemblerState& s) {
+  s.object.objectBuffer.reserve(kObjectBlockSize + 200);
+  s.object.relocationRecords.reserve(200);
+  s.object.externalRecords.reserve(200);
+  s.object.sectionSelectBuffer.reserve(50);
+  s.object.locationBuffer.reserve(50);
+  s.object.listingLinkRecords.reserve(1285);
+  s.listing.diskListingBuffer.reserve(8242);
+  s.listing.listingLine.reserve(512);
+}
+
+void resetForModule(AssemblerState& s) {
+  DriverState& d = s.driver;
+  d.passNumber = 1;
+  s.listing.pageNumber = 1;
+  d.operatorState = 0;
+  resetObjectForModule(s);
+  resetLinkageForModule(s);
+  s.symbols.autoGlobalCount = 0;
+  s.sections.startAddressGiven = false;
+  s.sections.optionLetters.fill(0);
+  resetMacrosForModule(s);
+  d.dateText = makeDateText(s.platform.clock.now());
+}
+
+void resetForPass(AssemblerState& s) {
+  DriverState& d = s.driver;
+  d.linesAssembled = 0;
+  s.diag.errorCount = 0;
+  d.endmodSeen = false;
+  s.listing.linesOnPage = 0;
+  d.pass1Listing = false;
+  resetSourceForPass(s);
+  resetSectionsForPass(s);
+  s.conditional = {};
+  resetMacrosForPass(s);
+  clearLineRecords(s);
+  resetListingForPass(s);
+  s.line.commentBlock = false;
+  s.line.commentEndsAfterLine = false;
+  resetScannerForPass(s);
+  resetExprForPass(s);
+}
+
+/// Set-up of the run, with the listing file name and the disk listing file.
+Step setUpFirstModule(AssemblerState& s) {
+  DriverState& d = s.driver;
+  switch (setUpRun(s)) {
+    case setup::kGoOn:
+      break;
+    case setup::kObjectFileTrouble:
+      return endRun(s, kDiskFull);
+    case setup::kNoMemory:
+      return endRun(s, kNoMemory);
+    default:
+      return endRun(s, "");
+  }
+  d.listingFileName = listingNameFor(d.objectFileName, d.listingDirectoryGiven, d.listingDirectory);
+  if (d.listingDestination & dest::kDisk) {
+    d.listingFile = s.platform.files.createTruncate(d.listingFileName);
+    if (d.listingFile == kNoFile) {
+      s.platform.console.write("Can't Create Disk Listing File\n");
+      return endRun(s, kDiskFull);
+    }
+    d.diskListingOpen = true;
+  }
+  d.savedDestination = d.listingDestination;
+  d.savedMode = d.listingMode;
+  return Step::Continue;
+}
+
+Step afterPass1(AssemblerState& s) {
+  DriverState& d = s.driver;
+  s.listing.listingLine.clear();
+  if (Step step = checkPassEnd(s); step != Step::Continue) return step;
+  if (d.moduleOpen && !d.endmodSeen) return endRun(s, kMissingEndmod);
+  d.libraryFileName = libraryNameFor(d.objectFileName);
+  if (d.multiModuleMode && !d.endmodSeen) {
+    // The text after the last ENDMOD is assembled without listing or terminal output.
+    d.quietMode = true;
+    d.listingMode = mode::kNone;
+  }
+  if (d.commandLineMode && d.multiModuleMode && d.noListingOption) {
+    d.savedMode = mode::kNone;
+    d.listingMode = mode::kNone;
+  }
+  saveCurrentSection(s);
+  writeSectionTable(s);
+  return checkDiskFull(s);
+}
+
+void printTitlePart(AssemblerState& s) {
+  if (s.driver.quietMode) s.driver.listingDestination &= static_cast<uint8_t>(~dest::kTerminal);
+  printListingLine(s);
+}
+
+/// The first page heading and the title block, then everything pass 2 starts from.
+void startPass2(AssemblerState& s) {
+  DriverState& d = s.driver;
+  ListingState& l = s.listing;
+  d.listingDestination = d.listingMode == mode::kNone
+                             ? dest::kNone
+                             : static_cast<uint8_t>(d.savedDestination & ~dest::kTerminal);
+  d.keyboardPollMask = 1;
+  l.linesOnPage = static_cast<uint16_t>(l.pageLength + 1);
+  d.passNumber = 2;
+  l.pageNumber = 1;
+  pageHeadingCheck(s);
+
+  d.listingDestination = d.savedDestination | dest::kTerminal;
+  std::string& t = l.listingLine;
+  t.clear();
+  t += "\n\n\n               Zerhane 8085 Macro Assembler  -  Version 4.02a\n";
+  t += "               ------------------------------------------------\n\n";
+  t += "                       Input  Filename : " + d.inputFileName + "\n";
+  t += "                       Output Filename : ";
+  t += d.multiModuleMode ? d.libraryFileName : d.objectFileName;
+  t += "\n";
+  if (d.multiModuleMode) t += "                       Module Name     : " + d.moduleName + "\n";
+
+  bool linkListing = s.object.linkListing;
+  uint32_t listingStart = 0;
+  if (linkListing) {
+    printTitlePart(s);
+    flushDiskListing(s);
+    if (d.listingFile != kNoFile) {
+      int64_t position = s.platform.files.tell(d.listingFile);
+      if (position > 0) listingStart = static_cast<uint32_t>(position);
+    }
+    t.assign(80, ' ');  // the place where a linker can write into the listing
+    t += "\n";
+  }
+  t += "\n\n";
+  printTitlePart(s);
+
+  d.listingDestination = d.listingMode == mode::kFull ? d.savedDestination : dest::kNone;
+  d.keyboardPollMask = 1;
+  repositionSource(s);
+  s.linkage.globalCount = 0;
+  resetForPass(s);
+  // CODE and DATA are defined again on line 0 of the section table just reset.
+  startSymbolsPass2(s);
+  if (linkListing) {
+    // Staged after the per-pass reset so that it goes out with the first line of pass 2.
+    std::vector<uint8_t>& r = s.object.listingLinkRecords;
+    r.push_back(0x0D);
+    for (int shift = 0; shift < 32; shift += 8) r.push_back(uint8_t(listingStart >> shift));
+  }
+  l.linesOnPage = static_cast<uint16_t>(l.topMargin + 15 + (linkListing ? 1 : 0));
+}
+
+Step afterPass2(AssemblerState& s) {
+  s.listing.listingLine.clear();
+  if (Step step = checkPassEnd(s); step != Step::Continue) return step;
+  saveCurrentSection(s);
+  clearLineRecords(s);
+  writeEndOfCode(s);
+  if (Step step = checkDiskFull(s); step != Step::Continue) return step;
+  listSymbolTable(s);
+  if (Step step = checkDiskFull(s); step != Step::Continue) return step;
+  if (s.driver.operatorState == kOperatorStopped) return Step::CloseUp;
+  writeEndOfModule(s);
+  return checkDiskFull(s);
+}
+
+void printSummary(AssemblerState& s) {
+  DriverState& d = s.driver;
+  ListingState& l = s.listing;
+  d.listingMode = mode::kFull;
+  uint8_t destination = dest::kTerminal | (d.savedDestination & dest::kPrinter);
+  if (d.diskListingOpen) destination |= dest::kDisk;
+  if (d.quietMode) destination &= static_cast<uint8_t>(~dest::kTerminal);
+  d.listingDestination = destination;
+
+  std::string& t = l.listingLine;
+  t.clear();
+  if (l.linesOnPage >= l.pageLength) {
+    t += "\f\n\n";
+    ++l.pageNumber;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "\n\n\n           Lines Assembled :  %d             Assembly Errors :  %d\n\n\n",
+                static_cast<int>(d.linesAssembled), static_cast<int>(s.diag.errorCount));
+  t += text;
+  printListingLine(s);
+  if (d.multiModuleMode) {
+    s.diag.totalErrorCount = static_cast<uint16_t>(s.diag.totalErrorCount + s.diag.errorCount);
+    std::snprintf(text, sizeof text, "           Total Assembly Error Count :  %d\n\n\n",
+                  static_cast<int>(s.diag.totalErrorCount));
+    printListing(s, text);
+  }
+  printListing(s, "\f");
+  if ((destination & kPrinterOrDisk) && l.pageNumber % 2 == 0) printListing(s, "\f");
+  if (d.diskListingOpen) flushDiskListing(s);
+}
+
+/// One module: set-up for the first, both passes, the object file's frame and the summary.
+Step assembleModule(AssemblerState& s) {
+  DriverState& d = s.driver;
+  d.moduleOpen = false;
+  d.endmodSeen = false;
+  d.outOfMemory = false;
+  d.diskFull = false;
+  d.moduleName.clear();
+  if (!d.multiModuleMode) {
+    if (Step step = setUpFirstModule(s); step != Step::Continue) return step;
+  }
+  d.listingDestination = dest::kNone;
+  d.listingMode = d.savedMode;
+  d.keyboardPollMask = 0x20;
+  obtainWorkBuffers(s);
+  resetForModule(s);
+  resetForPass(s);
+  // "$", CODE and DATA are entered on line 0, in the predefined sections.
+  resetSymbolsForModule(s);
+
+  writeModuleHeader(s);
+  if (Step step = checkDiskFull(s); step != Step::Continue) return step;
+  if (!d.multiModuleMode) showActiveCommands(s);
+  processPass(s);
+  if (Step step = afterPass1(s); step != Step::Continue) return step;
+
+  startPass2(s);
+  processPass(s);
+  if (Step step = afterPass2(s); step != Step::Continue) return step;
+  printSummary(s);
+  return Step::Continue;
+}
+
+/// Close-up of a module; true when the next module of a multi-module source follows.
+bool closeUp(AssemblerState& s) {
+  DriverState& d = s.driver;
+  FileSystem& files = s.platform.files;
+  setExitStatus(s);
+  bool stopped = d.operatorState == kOperatorStopped;
+  if (d.multiModuleMode && d.endmodSeen && !stopped) {
+    files.seek(s.source.main.file, s.source.nextModulePosition, SeekFrom::Start);
+    writeModuleTrailer(s);
+    if (d.diskFull) {
+      endRun(s, kDiskFull);
+      return false;
+    }
+    d.moduleStart = s.object.endPosition;
+    files.seek(s.object.objectFile, d.moduleStart, SeekFrom::Start);
+    return true;
+  }
+  if (d.listingFile != kNoFile) {
+    flushDiskListing(s);
+    files.close(d.listingFile);
+    d.listingFile = kNoFile;
+  }
+  if (s.object.objectFile != kNoFile) {
+    files.close(s.object.objectFile);
+    s.object.objectFile = kNoFile;
+  }
+  // After a stop the object file has been deleted: there is no library to make.
+  if (d.multiModuleMode && !stopped) copyToLibrary(s);
+  return false;
+}
+
+/// Files still open when the run ends, whichever way it ended.
+void closeRemainingFiles(AssemblerState& s) {
+  FileSystem& files = s.platform.files;
+  for (FileHandle* handle :
+       {&s.source.main.file, &s.source.include.file, &s.object.objectFile, &s.driver.listingFile}) {
+    if (*handle != kNoFile) files.close(*handle);
+    *handle = kNoFile;
+  }
+}
+
+void runModules(AssemblerState& s) {
+  for (;;) {
+    if (assembleModule(s) == Step::End) return;
+    if (!closeUp(s)) return;
+  }
+}
+
+}  // namespace
+
+void copyToLibrary(AssemblerState& s) {
+  DriverState& d = s.driver;
+  FileSystem& files = s.platform.files;
+  // An object file that already carries the library name is the library.
+  if (d.libraryFileName == d.objectFileName || files.sameFile(d.libraryFileName, d.objectFileName))
+    return;
+  FileHandle from = files.openReadWrite(d.objectFileName);
+  FileHandle to = from == kNoFile ? kNoFile : files.createTruncate(d.libraryFileName);
+  if (to == kNoFile) {
+    files.close(from);
+    s.platform.console.write("Rename File Error\n");
+    endRun(s, kDiskFull);
+    return;
+  }
+  uint8_t* block = s.source.main.buffer.data();  // the source is read to its end by now
+  bool copied = true;
+  for (;;) {
+    long n = files.read(from, block, kSourceBlockSize);
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    if (files.write(to, block, static_cast<std::size_t>(n)) != n) {
+      copied = false;
+      break;
+    }
+  }
+  files.close(from);
+  files.close(to);
+  if (!copied) {
+    // The object file stays: it is the only complete copy.
+    endRun(s, kDiskFull);
+    return;
+  }
+  files.remove(d.objectFileName);
+}
+
+void setExitStatus(AssemblerState& s) {
+  // In a multi-module source any module's errors count, not only the last module's.
+  bool errors = s.diag.errorCount != 0 || (s.driver.multiModuleMode && s.diag.totalErrorCount != 0);
+  s.driver.exitStatus = errors ? 1 : 0;
+}
+
 int runAssembler(std::span<const std::string> args, Platform& platform, LineObserver* observer) {
-  AssemblerState s(platform);
-  s.driver.args.assign(args.begin(), args.end());
-  s.observer = observer;
-  return s.driver.exitStatus;
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
+    platform.console.write(args[0] == "--help" ? kUsage : "ma85 " MA85_VERSION "\n");
+    return 0;
+  }
+  try {
+    auto state = std::make_unique<AssemblerState>(platform);
+    AssemblerState& s = *state;
+    s.driver.args.assign(args.begin(), args.end());
+    s.observer = observer;
+    runModules(s);
+    closeRemainingFiles(s);
+    return s.driver.exitStatus;
+  } catch (const std::bad_alloc&) {
+    platform.console.write(kNoMemory);
+    return 1;
+  }
 }
 
 }  // namespace ma85

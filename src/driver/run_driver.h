@@ -9,10 +9,18 @@
 namespace ma85 {
 
 class LineObserver;
+struct AssemblerState;
 
 /// Runs the assembler with the command-line arguments (program name not included) and
 /// returns the exit status.
 int runAssembler(std::span<const std::string> args, Platform& platform,
                  LineObserver* observer = nullptr);
+
+/// Copies the finished object file to libraryFileName in 8192-byte blocks and deletes it.
+void copyToLibrary(AssemblerState& s);
+
+/// The exit status at the close-up: 1 when the module (or, with MODULE, any module) counted
+/// an error.
+void setExitStatus(AssemblerState& s);
 
 }  // namespace ma85

@@ -1,15 +1,55 @@
 #include "platform/host_platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 
 namespace ma85 {
+
+namespace {
+
+/// Non-canonical, no-echo input on the terminal for as long as it lives; the old settings come
+/// back on every path out.
+class RawTerminal {
+ public:
+  RawTerminal() {
+    if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios raw = saved_;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+  }
+  ~RawTerminal() {
+    if (active_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  RawTerminal(const RawTerminal&) = delete;
+  RawTerminal& operator=(const RawTerminal&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+/// Only a terminal has keys: piped or redirected input holds answers, never keystrokes. A run in
+/// the background leaves the terminal alone, since changing its modes would stop the run.
+bool onTerminal() {
+  return ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
+}  // namespace
 
 void HostConsole::write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -27,24 +67,76 @@ std::optional<std::string> HostConsole::readLine() {
   return line;
 }
 
-bool HostConsole::keyWaiting() { return false; }
-int HostConsole::readKeyNoEcho() { return -1; }
+bool HostConsole::keyWaiting() {
+  if (!onTerminal()) return false;
+  RawTerminal raw;
+  if (!raw.active()) return false;
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+}
+
+int HostConsole::readKeyNoEcho() {
+  if (!onTerminal()) return -1;
+  RawTerminal raw;
+  unsigned char key = 0;
+  return ::read(STDIN_FILENO, &key, 1) == 1 ? key : -1;
+}
 
 HostPrinter::~HostPrinter() {
-  if (pipe_) pclose(static_cast<FILE*>(pipe_));
+  if (socket_ < 0) return;
+  sendPending();
+  ::close(socket_);
+  int status = 0;
+  ::waitpid(static_cast<pid_t>(child_), &status, 0);
 }
 
 void HostPrinter::put(char c) {
   if (failed_) return;
-  if (!pipe_) {
-    const char* command = std::getenv("MA85_PRINTER");
-    pipe_ = popen(command && *command ? command : "lpr", "w");
-    if (!pipe_) {
-      failed_ = true;
-      return;
+  if (socket_ < 0 && !start()) {
+    failed_ = true;
+    return;
+  }
+  pending_.push_back(c);
+  if (pending_.size() >= kChunk) sendPending();
+}
+
+bool HostPrinter::start() {
+  // The spooler reads a socket rather than a pipe, so that a spooler that has gone away makes
+  // a send fail instead of raising a signal.
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  posix_spawn_file_actions_addclose(&actions, ends[1]);
+  char program[] = "lpr";
+  char* argv[] = {program, nullptr};
+  pid_t pid = 0;
+  int failed = ::posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (failed != 0) {
+    ::close(ends[0]);
+    return false;
+  }
+  socket_ = ends[0];
+  child_ = pid;
+  pending_.reserve(kChunk);
+  return true;
+}
+
+void HostPrinter::sendPending() {
+  std::size_t done = 0;
+  while (done < pending_.size() && !failed_) {
+    ssize_t n = ::send(socket_, pending_.data() + done, pending_.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) {
+      failed_ = true;  // printer output is dropped from here on
+    } else {
+      done += static_cast<std::size_t>(n);
     }
   }
-  std::fputc(c, static_cast<FILE*>(pipe_));
+  pending_.clear();
 }
 
 FileHandle HostFileSystem::openReadWrite(const std::string& name) {
@@ -77,11 +169,15 @@ int64_t HostFileSystem::seek(FileHandle file, int64_t offset, SeekFrom from) {
   return ::lseek(file, offset, whence);
 }
 
-int64_t HostFileSystem::tell(FileHandle file) { return ::lseek(file, 0, SEEK_CUR); }
+int64_t HostFileSystem::tell(FileHandle file) {
+  return ::lseek(file, 0, SEEK_CUR);
+}
 void HostFileSystem::close(FileHandle file) {
   if (file >= 0) ::close(file);
 }
-bool HostFileSystem::remove(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+bool HostFileSystem::remove(const std::string& name) {
+  return ::unlink(name.c_str()) == 0;
+}
 
 bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
@@ -92,8 +188,12 @@ bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
 LocalTime HostClock::now() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
-    t = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+  // A reproducible build fixes the time (in UTC); a value that is not a number is ignored.
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  char* end = nullptr;
+  long long fixed = epoch && *epoch ? std::strtoll(epoch, &end, 10) : 0;
+  if (end && *end == '\0' && fixed >= 0) {
+    t = static_cast<std::time_t>(fixed);
     gmtime_r(&t, &tm);
   } else {
     localtime_r(&t, &tm);

@@ -1,12 +1,13 @@
 // The platform of the machine the program runs on (POSIX).
 #pragma once
 
-#include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
 namespace ma85 {
 
+/// Standard output and input. Keys are polled only when standard input is a terminal.
 class HostConsole : public Console {
  public:
   void write(std::string_view text) override;
@@ -15,14 +16,25 @@ class HostConsole : public Console {
   int readKeyNoEcho() override;
 };
 
+/// The system spooler lpr, started on first use. When it cannot be started or goes away,
+/// printer output is dropped: a listing sink never stops the assembly.
 class HostPrinter : public Printer {
  public:
+  HostPrinter() = default;
+  HostPrinter(const HostPrinter&) = delete;
+  HostPrinter& operator=(const HostPrinter&) = delete;
   ~HostPrinter() override;
   void put(char c) override;
 
  private:
-  void* pipe_ = nullptr;  // opened on first use
+  static constexpr std::size_t kChunk = 4096;
+  bool start();
+  void sendPending();
+
+  int socket_ = -1;
+  long child_ = 0;
   bool failed_ = false;
+  std::string pending_;
 };
 
 class HostFileSystem : public FileSystem {

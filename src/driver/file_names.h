@@ -1,0 +1,30 @@
+// File names derived from the names given at set-up, and the date text of the headings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace ma85 {
+
+/// Gives a name without an extension the default one. The search for an extension runs
+/// backwards and stops at a "." or at the directory separator "/"; a backslash is an
+/// ordinary character here.
+void applyDefaultExtension(std::string& name, std::string_view extension);
+
+/// The object name derived from the source name: everything before its first ".", with "obj".
+std::string derivedObjectName(std::string_view sourceName);
+
+/// The disk listing name: the object name's base (or all of it before its first ".") in the
+/// listing directory when one was given, with "lst".
+std::string listingNameFor(std::string_view objectName, bool directoryGiven,
+                           std::string_view directory);
+
+/// The library of a multi-module source: the object name with "pak" after its last ".".
+std::string libraryNameFor(std::string_view objectName);
+
+/// "Tue Dec 22 2026 09:05": 21 characters, the day of the month padded with a blank.
+std::string makeDateText(const LocalTime& time);
+
+}  // namespace ma85

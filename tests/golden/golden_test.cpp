@@ -1,0 +1,207 @@
+// Golden runs: every folder under the golden directory that holds a `command` file is one case.
+// The other files of the folder are the input files; `console.in` is the console input and
+// `failcreate` lists names whose creation fails. `expect/` holds `console.txt`, `exit`, the
+// files the run must leave besides the inputs (`files/<name>`) and optionally `absent`.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/run_driver.h"
+#include "support/fake_platform.h"
+#include "support/harness.h"
+
+namespace ma85::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GoldenCase {
+  std::string name;  // path below the golden directory
+  fs::path folder;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+/// Files below a folder by their relative names ("dir/prog.asm"), the skipped names left out.
+std::map<std::string, std::string> filesBelow(const fs::path& folder,
+                                              const std::set<std::string>& skipped) {
+  std::map<std::string, std::string> files;
+  if (!fs::is_directory(folder)) return files;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
+       ++it) {
+    std::string name = fs::relative(it->path(), folder).generic_string();
+    if (skipped.count(name)) {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files[name] = readFile(it->path());
+  }
+  return files;
+}
+
+std::vector<GoldenCase> discoverCases() {
+  std::vector<GoldenCase> cases;
+  const fs::path root(MA85_GOLDEN_DIR);
+  if (!fs::is_directory(root)) return cases;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_directory() && fs::is_regular_file(entry.path() / "command"))
+      cases.push_back({fs::relative(entry.path(), root).generic_string(), entry.path()});
+  }
+  std::sort(cases.begin(), cases.end(),
+            [](const GoldenCase& a, const GoldenCase& b) { return a.name < b.name; });
+  return cases;
+}
+
+std::string testName(const testing::TestParamInfo<GoldenCase>& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+std::string printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    char buf[8];
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+/// Empty when equal, else where and how the two first differ.
+std::string firstDifference(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  std::size_t at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+  std::size_t line =
+      1 + static_cast<std::size_t>(std::count(expected.begin(), expected.begin() + at, '\n'));
+  std::size_t from = at < 24 ? 0 : at - 24;
+  std::ostringstream out;
+  out << "first difference at byte offset " << at << " (0x" << std::hex << at << std::dec
+      << "), line " << line << "; expected " << expected.size() << " bytes, got " << actual.size()
+      << "\n  expected: ..." << printable(expected.substr(from, 64)) << "\n  actual:   ..."
+      << printable(actual.substr(from, 64)) << "\n  (from offset " << from
+      << ")\n  expected hex: " << hexBytes(expected.substr(from, 48))
+      << "\n  actual hex:   " << hexBytes(actual.substr(from, 48));
+  return out.str();
+}
+
+struct CaseRun {
+  int status = 0;
+  std::string console;
+  std::map<std::string, std::string> files;
+};
+
+CaseRun runCase(const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& inputs, const std::string& consoleIn,
+                const std::vector<std::string>& failCreate) {
+  if (failCreate.empty()) {
+    RunResult r = runInMemory(args, inputs, consoleIn);
+    return {r.status, r.console, r.files};
+  }
+  FakePlatform fake(consoleIn);
+  fake.files.files = inputs;
+  fake.files.failCreate = failCreate;
+  CaseRun r;
+  r.status = runAssembler(args, fake.platform);
+  r.console = fake.console.output;
+  r.files = fake.files.files;
+  return r;
+}
+
+class GoldenTest : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenTest, Matches) {
+  const fs::path& folder = GetParam().folder;
+  const fs::path expect = folder / "expect";
+  ASSERT_TRUE(fs::is_regular_file(expect / "console.txt")) << "no expect/console.txt";
+  ASSERT_TRUE(fs::is_regular_file(expect / "exit")) << "no expect/exit";
+
+  std::vector<std::string> args = words(readFile(folder / "command"));
+  std::string consoleIn = readFile(folder / "console.in");
+  std::vector<std::string> failCreate = words(readFile(folder / "failcreate"));
+  std::map<std::string, std::string> inputs =
+      filesBelow(folder, {"command", "console.in", "failcreate", "expect"});
+  std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
+  std::vector<std::string> absent = words(readFile(expect / "absent"));
+  std::vector<std::string> exitWords = words(readFile(expect / "exit"));
+  ASSERT_EQ(exitWords.size(), 1u) << "expect/exit holds one number";
+
+  CaseRun run = runCase(args, inputs, consoleIn, failCreate);
+
+  EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
+  std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
+  EXPECT_TRUE(consoleDiff.empty()) << "console text: " << consoleDiff;
+
+  for (const auto& [name, bytes] : expectedFiles) {
+    auto it = run.files.find(name);
+    if (it == run.files.end()) {
+      ADD_FAILURE() << "file " << name << " was not written";
+      continue;
+    }
+    std::string diff = firstDifference(bytes, it->second);
+    EXPECT_TRUE(diff.empty()) << "file " << name << ": " << diff;
+  }
+  for (const auto& [name, bytes] : run.files) {
+    if (expectedFiles.count(name)) continue;
+    auto input = inputs.find(name);
+    if (input == inputs.end()) {
+      ADD_FAILURE() << "unexpected new file " << name << " (" << bytes.size() << " bytes)";
+    } else if (input->second != bytes) {
+      ADD_FAILURE() << "input file " << name << " was changed";
+    }
+  }
+  for (const auto& [name, bytes] : inputs) {
+    bool expectedGone = std::find(absent.begin(), absent.end(), name) != absent.end();
+    if (!run.files.count(name) && !expectedGone)
+      ADD_FAILURE() << "input file " << name << " was removed";
+  }
+  for (const std::string& name : absent)
+    EXPECT_FALSE(run.files.count(name)) << "file " << name << " should not exist";
+
+  // A clean run that wrote an object file gives the same bytes when run again in the process.
+  if (run.status == 0 && !expectedFiles.empty()) {
+    CaseRun again = runCase(args, inputs, consoleIn, failCreate);
+    EXPECT_EQ(again.status, run.status) << "second run: exit status";
+    EXPECT_TRUE(again.console == run.console) << "second run: console text differs";
+    EXPECT_TRUE(again.files == run.files) << "second run: files differ";
+  }
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenTest);
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenTest, testing::ValuesIn(discoverCases()), testName);
+
+}  // namespace
+}  // namespace ma85::test
