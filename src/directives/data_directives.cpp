@@ -331,21 +331,12 @@ void handleDefineStorage(AssemblerState& s) {
 
   sec.sectionHasContent = true;
   line.addressRecordLine = true;
-  // The new counter waits for the next line with code; it replaces any location still pending.
-  std::vector<uint8_t>& record = s.object.locationBuffer;
-  record.clear();
-  record.push_back(0x05);
-  record.push_back(static_cast<uint8_t>(sec.counterSegment));
-  record.push_back(static_cast<uint8_t>(sec.counterSegment >> 8));
-
   sec.sectionSize = sec.sectionSize + count;
   line.lineStartAddress = sec.locationCounter;
   line.showStartAddress = true;
   addToCounter(sec.locationCounter, static_cast<int32_t>(count.low32()));
-
-  std::array<uint8_t, 10> counter{};
-  sec.locationCounter.toBytes(counter.data());
-  record.insert(record.end(), counter.begin(), counter.end());
+  // The new counter waits for the next line with code; it replaces any location still pending.
+  stageLocationRecord(s, sec.counterSegment, sec.locationCounter);
 }
 
 void handleBlkb(AssemblerState& s) {

@@ -5,6 +5,7 @@
 #include "diag/diagnostics.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
+#include "object/object_writer.h"
 #include "expr/evaluator.h"
 #include "object/relocation.h"
 #include "source/source_reader.h"
@@ -76,7 +77,7 @@ void handleOrg(AssemblerState& s) {
     entry.origin = v.value;
   }
   sec.locationCounter = v.value;
-  stageLocationRecord(s);
+  stageLocationRecord(s, s.sections.counterSegment, s.sections.locationCounter);
 
   if (SymbolRecord* symbol = lookupSymbol(s, nameView(entry.name))) {
     symbol->segment = entry.originSegment;

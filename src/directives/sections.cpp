@@ -2,13 +2,12 @@
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
+#include "object/object_writer.h"
 
 namespace ma85 {
 
 namespace {
 
-inline constexpr uint8_t kSectionSelectCode = 0x04;
-inline constexpr uint8_t kLocationCode = 0x05;
 // The object file's section table starts with a one-byte count.
 inline constexpr uint16_t kMaximumSections = 255;
 
@@ -24,24 +23,7 @@ uint16_t findSection(const SectionState& sec, const SymbolName& name) {
   return sec.sectionCount;
 }
 
-void stageSectionSelect(AssemblerState& s) {
-  std::vector<uint8_t>& b = s.object.sectionSelectBuffer;
-  b.clear();
-  b.push_back(kSectionSelectCode);
-  b.push_back(static_cast<uint8_t>(s.sections.currentSection));
-}
-
 }  // namespace
-
-void stageLocationRecord(AssemblerState& s) {
-  const SectionState& sec = s.sections;
-  std::vector<uint8_t>& b = s.object.locationBuffer;
-  b.assign(13, 0);
-  b[0] = kLocationCode;
-  b[1] = static_cast<uint8_t>(sec.counterSegment);
-  b[2] = static_cast<uint8_t>(sec.counterSegment >> 8);
-  sec.locationCounter.toBytes(&b[3]);
-}
 
 void switchSection(AssemblerState& s, SymbolRecord& section, bool returning) {
   SectionState& sec = s.sections;
@@ -65,8 +47,8 @@ void switchSection(AssemblerState& s, SymbolRecord& section, bool returning) {
   sec.counterSegment = entry.savedSegment;
   sec.sectionHasContent = entry.savedHasContent;
 
-  stageSectionSelect(s);
-  stageLocationRecord(s);
+  stageSectionSelect(s, static_cast<uint8_t>(index));
+  stageLocationRecord(s, sec.counterSegment, sec.locationCounter);
 
   section.segment = entry.originSegment;
   section.value = entry.origin;

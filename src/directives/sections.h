@@ -14,7 +14,5 @@ void switchSection(AssemblerState& s, SymbolRecord& section, bool returning);
 void resetSectionsForPass(AssemblerState& s);
 /// Stores the current section's counter, size and content flag into its table entry.
 void saveCurrentSection(AssemblerState& s);
-/// Replaces the pending location record with counterSegment and the location counter.
-void stageLocationRecord(AssemblerState& s);
 
 }  // namespace ma85

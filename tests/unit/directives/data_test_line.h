@@ -17,6 +17,9 @@ struct StatementFixture {
   FakePlatform fake;
   std::unique_ptr<AssemblerState> state = std::make_unique<AssemblerState>(fake.platform);
 
+  // The block directives write their chunks through the object writer.
+  StatementFixture() { state->object.objectFile = fake.files.createTruncate("test.obj"); }
+
   /// The line "\t<operation> <operand>\n": operation field upper-cased and zero-filled, the
   /// cursor on the first character of the operand, the per-line state cleared.
   void setLine(std::string_view operation, std::string_view operand, int pass = 2) {

@@ -92,14 +92,14 @@ struct SplitCase {
 };
 
 const SplitCase kSplitCases[] = {
-    {"LabelWithColonInColumnOne", "LOOP: MOV A,B", "MOV", "A,B", "ILLEGAL MNEMONIC", false},
-    {"LabelWithoutColonInColumnOne", "LOOP MOV A,B", "MOV", "A,B", "ILLEGAL MNEMONIC", false},
-    {"IndentedLabelWithColon", "   LOOP: MOV A,B", "MOV", "A,B", "ILLEGAL MNEMONIC", false},
-    {"IndentedNameIsTheOperation", "   LOOP MOV A,B", "LOOP", "MOV A,B", "ILLEGAL MNEMONIC", false},
-    {"TabsSeparateFields", "L1:\tmov\t\tA,B ; c", "mov", "A,B ; c", "ILLEGAL MNEMONIC", false},
-    {"SemicolonBelongsToColumnOneLabel", "A;B MOV", "MOV", "", "ILLEGAL MNEMONIC", false},
-    {"SemicolonEndsTheOperation", " NOP;X", "NOP", "X", "ILLEGAL MNEMONIC", false},
-    {"DotInColumnOneStartsTheOperation", ".ORG 100H", ".ORG", "100H", "ILLEGAL MNEMONIC", false},
+    {"LabelWithColonInColumnOne", "LOOP: MOVE A,B", "MOVE", "A,B", "ILLEGAL MNEMONIC", false},
+    {"LabelWithoutColonInColumnOne", "LOOP MOVE A,B", "MOVE", "A,B", "ILLEGAL MNEMONIC", false},
+    {"IndentedLabelWithColon", "   LOOP: MOVE A,B", "MOVE", "A,B", "ILLEGAL MNEMONIC", false},
+    {"IndentedNameIsTheOperation", "   LOOP MOVE A,B", "LOOP", "MOVE A,B", "ILLEGAL MNEMONIC", false},
+    {"TabsSeparateFields", "L1:\tmove\t\tA,B ; c", "move", "A,B ; c", "ILLEGAL MNEMONIC", false},
+    {"SemicolonBelongsToColumnOneLabel", "A;B MOVE", "MOVE", "", "ILLEGAL MNEMONIC", false},
+    {"SemicolonEndsTheOperation", " NOPE;X", "NOPE", "X", "ILLEGAL MNEMONIC", false},
+    {"DotInColumnOneStartsTheOperation", ".ORGX 100H", ".ORGX", "100H", "ILLEGAL MNEMONIC", false},
     {"LabelOnly", "HERE:", "", "", "", false},
     {"LabelAndComment", "HERE: ; note", "", "", "", true},
     {"StarComment", "* comment", "", "", "", true},
@@ -112,7 +112,7 @@ const SplitCase kSplitCases[] = {
      "ILLEGAL MNEMONIC", false},
     {"OperationCutTo33Characters", "  " + std::string(40, 'o') + " ARG", std::string(32, 'o'),
      "ARG", "ILLEGAL MNEMONIC", false},
-    {"LabelCutTo33Characters", std::string(40, 'L') + ":NOP", "NOP", "", "ILLEGAL MNEMONIC", false},
+    {"LabelCutTo33Characters", std::string(40, 'L') + ":NOPE", "NOPE", "", "ILLEGAL MNEMONIC", false},
 };
 
 class FieldSplit : public ::testing::TestWithParam<SplitCase> {};
