@@ -222,8 +222,8 @@ void checkWidth(AssemblerState& s, unsigned bits, bool signedAllowed) {
   bool fits;
   if (r.negative) {
     const bool topBit = (r.value.wide() >> (bits - 1)) & 1;
-    fits = signedAllowed && above == Int80::allOnes().shiftRight(bits) &&
-           (topBit || r.complementUsed);
+    fits =
+        signedAllowed && above == Int80::allOnes().shiftRight(bits) && (topBit || r.complementUsed);
   } else {
     fits = above.isZero();
   }
@@ -242,13 +242,25 @@ int evaluateChecked(AssemblerState& s, unsigned bits, bool signedAllowed) {
 int evaluateExpression(AssemblerState& s) {
   return evaluate(s) == Outcome::OperationFailed ? 1 : 0;
 }
-int evaluateUnsignedByte(AssemblerState& s) { return evaluateChecked(s, 8, false); }
-int evaluateImmediate8(AssemblerState& s) { return evaluateChecked(s, 8, true); }
-int evaluateAddress16(AssemblerState& s) { return evaluateChecked(s, 16, false); }
-int evaluateImmediate16(AssemblerState& s) { return evaluateChecked(s, 16, true); }
-int evaluateImmediate32(AssemblerState& s) { return evaluateChecked(s, 32, true); }
+int evaluateUnsignedByte(AssemblerState& s) {
+  return evaluateChecked(s, 8, false);
+}
+int evaluateImmediate8(AssemblerState& s) {
+  return evaluateChecked(s, 8, true);
+}
+int evaluateAddress16(AssemblerState& s) {
+  return evaluateChecked(s, 16, false);
+}
+int evaluateImmediate16(AssemblerState& s) {
+  return evaluateChecked(s, 16, true);
+}
+int evaluateImmediate32(AssemblerState& s) {
+  return evaluateChecked(s, 32, true);
+}
 
-void resetExprForPass(AssemblerState& s) { s.expr.spacesSwitch = true; }
+void resetExprForPass(AssemblerState& s) {
+  s.expr.spacesSwitch = true;
+}
 void resetOperandsForLine(AssemblerState& s) {
   s.expr.operands.fill(OperandAttributes{});
   s.expr.operandSlot = 1;

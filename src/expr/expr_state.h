@@ -34,7 +34,7 @@ struct ExprState {
   bool spacesSwitch = true;
   EvalMode mode = EvalMode::Normal;
   bool stringDataContext = false;  // DB and kin: a character constant keeps all its characters
-  bool bareString = false;  // the last expression was one character constant and no operator
+  bool bareString = false;         // the last expression was one character constant and no operator
 
   // Working areas of one evaluation.
   std::array<Int80, kOperandStackSize> operandStack{};
@@ -43,8 +43,8 @@ struct ExprState {
   std::size_t operatorDepth = 0;
   uint16_t parenthesisDepth = 0;
   bool expectingOperand = true;
-  uint16_t termCounter = 1;      // 1 while the first term of the expression is scanned
-  uint16_t termsScanned = 0;     // terms of the current expression
+  uint16_t termCounter = 1;       // 1 while the first term of the expression is scanned
+  uint16_t termsScanned = 0;      // terms of the current expression
   bool lastTermConstant = false;  // the last term was a character constant
   bool operationApplied = false;  // an operation (not a parenthesis) was applied
 

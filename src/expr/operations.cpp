@@ -7,9 +7,15 @@ namespace ma85 {
 
 namespace {
 
-Int80& top(AssemblerState& s) { return s.expr.operandStack[s.expr.operandDepth - 1]; }
-Int80& left(AssemblerState& s) { return s.expr.operandStack[s.expr.operandDepth - 2]; }
-Int80 right(AssemblerState& s) { return top(s); }
+Int80& top(AssemblerState& s) {
+  return s.expr.operandStack[s.expr.operandDepth - 1];
+}
+Int80& left(AssemblerState& s) {
+  return s.expr.operandStack[s.expr.operandDepth - 2];
+}
+Int80 right(AssemblerState& s) {
+  return top(s);
+}
 
 /// Replaces the two top values by the result, in the place of the left operand.
 int combine(AssemblerState& s, Int80 value) {
@@ -23,10 +29,14 @@ void onlyAddToExternal(AssemblerState& s) {
   if (s.expr.current().external) reportError(s, ErrorCode::OnlyAddToExternal);
 }
 
-Int80 truth(bool condition) { return condition ? Int80::allOnes() : Int80(); }
+Int80 truth(bool condition) {
+  return condition ? Int80::allOnes() : Int80();
+}
 
 /// Counts and powers use only the low byte of the right operand.
-unsigned lowByteCount(Int80 v) { return v.byte(0); }
+unsigned lowByteCount(Int80 v) {
+  return v.byte(0);
+}
 
 bool divisorIsZero(AssemblerState& s) {
   if (!right(s).isZero() || s.driver.passNumber != 2) return false;
@@ -42,9 +52,13 @@ int applyOpenParenthesis(AssemblerState& s) {
   return 0;
 }
 
-int applyAdd(AssemblerState& s) { return combine(s, left(s) + right(s)); }
+int applyAdd(AssemblerState& s) {
+  return combine(s, left(s) + right(s));
+}
 
-int applySubtract(AssemblerState& s) { return combine(s, left(s) - right(s)); }
+int applySubtract(AssemblerState& s) {
+  return combine(s, left(s) - right(s));
+}
 
 int applyMultiply(AssemblerState& s) {
   onlyAddToExternal(s);
@@ -65,7 +79,9 @@ int applyPower(AssemblerState& s) {
   return combine(s, product);
 }
 
-int applyUnaryPlus(AssemblerState&) { return 0; }
+int applyUnaryPlus(AssemblerState&) {
+  return 0;
+}
 
 int applyUnaryMinus(AssemblerState& s) {
   onlyAddToExternal(s);
@@ -151,6 +167,8 @@ int applyLowByte(AssemblerState& s) {
   return 0;
 }
 
-int applyCloseParenthesis(AssemblerState&) { return 0; }
+int applyCloseParenthesis(AssemblerState&) {
+  return 0;
+}
 
 }  // namespace ma85

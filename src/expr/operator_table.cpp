@@ -7,7 +7,9 @@ namespace ma85 {
 
 namespace {
 
-bool isQuote(char c) { return c == '\'' || c == '"'; }
+bool isQuote(char c) {
+  return c == '\'' || c == '"';
+}
 
 /// Quotes between the start of the operand field and position i; a run of exactly three
 /// quotes counts as two (an opening quote and a doubled one).

@@ -75,7 +75,8 @@ static_assert(operatorTable[kHighByteRow].symbol[0] == '>' && operatorTable[kHig
 static_assert(operatorTable[kLowByteRow].symbol[0] == '<' && operatorTable[kLowByteRow].id == 21);
 static_assert(operatorTable[kCloseParenthesisRow].symbol[0] == ')' &&
               operatorTable[kCloseParenthesisRow].id == 22);
-static_assert(operatorTable[kUnaryPlusRow].symbol[0] == '+' && operatorTable[kUnaryPlusRow].id == 6);
+static_assert(operatorTable[kUnaryPlusRow].symbol[0] == '+' &&
+              operatorTable[kUnaryPlusRow].id == 6);
 static_assert(operatorTable[kUnaryMinusRow].symbol[0] == '-' &&
               operatorTable[kUnaryMinusRow].id == 7);
 static_assert(operatorTable[kUnaryComplementRow].symbol[0] == '~' &&

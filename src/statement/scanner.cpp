@@ -234,8 +234,7 @@ bool scanTerm(AssemblerState& s) {
   const bool local = isLocalName(s, term);
   if (!local && isDigit(term[0])) return scanDigits(s, numberBase(s, term), false);
 
-  if (!sc.leadZero && length > 1 && upperCase(term.back()) == 'H' &&
-      term[0] != sc.localLabelChar) {
+  if (!sc.leadZero && length > 1 && upperCase(term.back()) == 'H' && term[0] != sc.localLabelChar) {
     // Under RADIX 2 or 8 the trial reads in that base, which no such name passes: it stays a
     // name.
     const uint8_t radix = sc.defaultRadix;

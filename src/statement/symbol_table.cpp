@@ -33,7 +33,9 @@ LabelUse peekOperation(const LineState& line) {
   return LabelUse::Ordinary;
 }
 
-bool validFirstCharacter(char c) { return c == '$' || c == '@' || c == '_' || isLetter(c); }
+bool validFirstCharacter(char c) {
+  return c == '$' || c == '@' || c == '_' || isLetter(c);
+}
 
 SymbolRecord prepareRecord(AssemblerState& s, const SymbolName& name, uint16_t line) {
   SymbolRecord r;
@@ -299,8 +301,7 @@ void defineLabel(AssemblerState& s, std::string_view label, LabelMode mode) {
   t.labelRecord = nullptr;
   if (s.conditional.skipping) return;
   const SymbolName name = makeSymbolName(label);
-  const LabelUse use =
-      mode == LabelMode::Statement ? peekOperation(s.line) : LabelUse::Ordinary;
+  const LabelUse use = mode == LabelMode::Statement ? peekOperation(s.line) : LabelUse::Ordinary;
   if (use == LabelUse::MacroName) {
     char text[kNameSize + 1] = {};
     for (std::size_t i = 0; i < kNameSize; ++i) text[i] = name[i];

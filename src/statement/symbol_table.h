@@ -68,8 +68,8 @@ struct SymbolTable {
   SymbolRecord* location = nullptr;  // "$"
 
   std::deque<LocalSlot> localStore;
-  std::size_t localFill = 0;        // the next slot to fill (pass 1) or to revisit (pass 2)
-  std::size_t localScopeStart = 0;  // the first slot of the current scope
+  std::size_t localFill = 0;         // the next slot to fill (pass 1) or to revisit (pass 2)
+  std::size_t localScopeStart = 0;   // the first slot of the current scope
   bool localsSinceBoundary = false;  // local labels defined (revisited) since the last boundary
   bool localLookupsOn = false;
 

@@ -12,7 +12,9 @@ namespace {
 
 using test::ExprBench;
 
-constexpr Int80 I(int64_t v) { return Int80::fromSigned(v); }
+constexpr Int80 I(int64_t v) {
+  return Int80::fromSigned(v);
+}
 constexpr Int80 kTrue = Int80::allOnes();
 
 struct ValueCase {
@@ -55,7 +57,7 @@ const ValueCase kValueCases[] = {
     {"\\0", kTrue},
     {"!0", kTrue},
     {"~0", kTrue},
-    {"^0", kTrue},  // "^" is complement in front of an operand ...
+    {"^0", kTrue},    // "^" is complement in front of an operand ...
     {"8 ^ 1", I(9)},  // ... and OR between two
     {"8 .OR. 3", I(11)},
     {"12 & 10", I(8)},
@@ -101,7 +103,7 @@ TEST(Evaluator, EndsAtTheFieldEndsAndLeavesAStrayCloseParenthesis) {
     std::size_t cursor;
   };
   const Case cases[] = {
-      {"1+2)", true, I(3), 3},  {"(1+2))", true, I(3), 5}, {"1 + 2 ;x", true, I(3), 6},
+      {"1+2)", true, I(3), 3},   {"(1+2))", true, I(3), 5}, {"1 + 2 ;x", true, I(3), 6},
       {"1 + 2", false, I(1), 1}, {"1+2,3", true, I(3), 3},  {"4\t+1", true, I(5), 4},
       {"4\t+1", false, I(4), 1},
   };
@@ -129,8 +131,9 @@ TEST(Evaluator, AsteriskIsTheLocationWhereAnOperandIsExpected) {
 }
 
 TEST(Evaluator, MalformedOperandsAreSyntaxErrors) {
-  const char* cases[] = {"5 +", "+", "5 5", "(1+2", "", "/5", "()", "'AB", "5 .AND.", ".AND. 5",
-                         "2 (3)", "1+", "(", ")*", ",", "5 .NOT. 3", "\"A"};
+  const char* cases[] = {"5 +", "+",   "5 5",     "(1+2",      "",      "/5",
+                         "()",  "'AB", "5 .AND.", ".AND. 5",   "2 (3)", "1+",
+                         "(",   ")*",  ",",       "5 .NOT. 3", "\"A"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     ExprBench b;
@@ -219,31 +222,19 @@ struct WidthCase {
 };
 
 const WidthCase kWidthCases[] = {
-    {evaluateUnsignedByte, "0", true},
-    {evaluateUnsignedByte, "255", true},
-    {evaluateUnsignedByte, "256", false},
-    {evaluateUnsignedByte, "-1", false},
-    {evaluateUnsignedByte, ".NOT. 80H", false},
-    {evaluateImmediate8, "255", true},
-    {evaluateImmediate8, "256", false},
-    {evaluateImmediate8, "-1", true},
-    {evaluateImmediate8, "-128", true},
-    {evaluateImmediate8, "-129", false},
+    {evaluateUnsignedByte, "0", true},           {evaluateUnsignedByte, "255", true},
+    {evaluateUnsignedByte, "256", false},        {evaluateUnsignedByte, "-1", false},
+    {evaluateUnsignedByte, ".NOT. 80H", false},  {evaluateImmediate8, "255", true},
+    {evaluateImmediate8, "256", false},          {evaluateImmediate8, "-1", true},
+    {evaluateImmediate8, "-128", true},          {evaluateImmediate8, "-129", false},
     {evaluateImmediate8, ".NOT. 80H", true},  // bit 7 is 0, but a complement was used
-    {evaluateImmediate8, ".NOT. 100H", false},
-    {evaluateAddress16, "65535", true},
-    {evaluateAddress16, "65536", false},
-    {evaluateAddress16, "-1", false},
-    {evaluateImmediate16, "65535", true},
-    {evaluateImmediate16, "65536", false},
-    {evaluateImmediate16, "-32768", true},
-    {evaluateImmediate16, "-32769", false},
-    {evaluateImmediate16, ".NOT. 8000H", true},
-    {evaluateImmediate32, "4294967295", true},
-    {evaluateImmediate32, "4294967296", false},
-    {evaluateImmediate32, "-2147483648", true},
-    {evaluateImmediate32, "-2147483649", false},
-    {evaluateExpression, "1 .SHL. 79", true},
+    {evaluateImmediate8, ".NOT. 100H", false},   {evaluateAddress16, "65535", true},
+    {evaluateAddress16, "65536", false},         {evaluateAddress16, "-1", false},
+    {evaluateImmediate16, "65535", true},        {evaluateImmediate16, "65536", false},
+    {evaluateImmediate16, "-32768", true},       {evaluateImmediate16, "-32769", false},
+    {evaluateImmediate16, ".NOT. 8000H", true},  {evaluateImmediate32, "4294967295", true},
+    {evaluateImmediate32, "4294967296", false},  {evaluateImmediate32, "-2147483648", true},
+    {evaluateImmediate32, "-2147483649", false}, {evaluateExpression, "1 .SHL. 79", true},
 };
 
 TEST(Evaluator, WidthChecksOfTheEntryPointsInPass2) {
@@ -308,10 +299,10 @@ TEST(Evaluator, RelocatableParityAndSectionOfTheOperand) {
     uint8_t section;
   };
   const Case cases[] = {
-      {"LAB1", true, 2},       {"LAB1+5", true, 2},       {"5+LAB1", true, 2},
-      {"LAB1-LAB2", false, 3}, {"LAB1+LAB2", false, 3},   {"2*LAB1", true, 2},
-      {"-LAB1", true, 2},      {"$-LAB1", false, 2},      {"LAB1+ABS", true, 2},
-      {"LAB1-LAB2+LAB1", true, 2}, {"ABS+5", false, 0}, {"5", false, 0},
+      {"LAB1", true, 2},           {"LAB1+5", true, 2},     {"5+LAB1", true, 2},
+      {"LAB1-LAB2", false, 3},     {"LAB1+LAB2", false, 3}, {"2*LAB1", true, 2},
+      {"-LAB1", true, 2},          {"$-LAB1", false, 2},    {"LAB1+ABS", true, 2},
+      {"LAB1-LAB2+LAB1", true, 2}, {"ABS+5", false, 0},     {"5", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -466,15 +457,14 @@ TEST(OperatorTable, FirstMatchInRowOrder) {
     std::size_t length;
   };
   const Case cases[] = {
-      {"(", 0, 1},       {"+", 1, 1},       {"-", 2, 1},        {"*", 3, 1},
-      {"**", 5, 2},      {"/", 4, 1},       {"\\", 6, 1},       {"!", 7, 1},
-      {".not.", 8, 5},   {"&", 9, 1},       {".AND.", 10, 5},   {"^", 11, 1},
-      {".OR.", 12, 4},   {".XOR.", 13, 5},  {"=", 14, 1},       {".EQ.", 15, 4},
-      {">", 16, 1},      {".GT.", 17, 4},   {"<", 18, 1},       {".LT.", 19, 4},
-      {".UGT.", 20, 5},  {".ULT.", 21, 5},  {".SHR.", 22, 5},   {".SHL.", 23, 5},
-      {".MOD.", 24, 5},  {".HIGH.", 26, 6}, {".LOW.", 28, 5},   {")", 29, 1},
-      {"~", 32, 1},      {"<<", 18, 1},     {".FOO.", -1, 0},   {".A.", -1, 0},
-      {".XORX.", -1, 0}, {"A", -1, 0},      {"\x80", -1, 0},    {"$", -1, 0},
+      {"(", 0, 1},       {"+", 1, 1},      {"-", 2, 1},       {"*", 3, 1},      {"**", 5, 2},
+      {"/", 4, 1},       {"\\", 6, 1},     {"!", 7, 1},       {".not.", 8, 5},  {"&", 9, 1},
+      {".AND.", 10, 5},  {"^", 11, 1},     {".OR.", 12, 4},   {".XOR.", 13, 5}, {"=", 14, 1},
+      {".EQ.", 15, 4},   {">", 16, 1},     {".GT.", 17, 4},   {"<", 18, 1},     {".LT.", 19, 4},
+      {".UGT.", 20, 5},  {".ULT.", 21, 5}, {".SHR.", 22, 5},  {".SHL.", 23, 5}, {".MOD.", 24, 5},
+      {".HIGH.", 26, 6}, {".LOW.", 28, 5}, {")", 29, 1},      {"~", 32, 1},     {"<<", 18, 1},
+      {".FOO.", -1, 0},  {".A.", -1, 0},   {".XORX.", -1, 0}, {"A", -1, 0},     {"\x80", -1, 0},
+      {"$", -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

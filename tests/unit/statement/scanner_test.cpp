@@ -12,7 +12,9 @@ namespace {
 
 using test::ExprBench;
 
-constexpr Int80 I(int64_t v) { return Int80::fromSigned(v); }
+constexpr Int80 I(int64_t v) {
+  return Int80::fromSigned(v);
+}
 
 struct NumberCase {
   const char* text;

@@ -130,16 +130,14 @@ TEST(SymbolTable, DuplicateLabelsAreFlaggedInPass2AndTheFirstWins) {
   const std::string name32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
   const std::string longA = name32 + "A", longB = name32 + "B";
   const std::vector<Step> steps = {
-      {"TWICE", "NOP", nullptr, 1, 1},
-      {"TWICE", "NOP", nullptr, 1, 1},
-      {nullptr, "NOP", "TWICE", 0, 0},
-      {longA.c_str(), "NOP", nullptr, 1, 1},
+      {"TWICE", "NOP", nullptr, 1, 1},       {"TWICE", "NOP", nullptr, 1, 1},
+      {nullptr, "NOP", "TWICE", 0, 0},       {longA.c_str(), "NOP", nullptr, 1, 1},
       {longB.c_str(), "NOP", nullptr, 1, 1},  // the same 32 characters: the same symbol
   };
   EXPECT_EQ(errorsOf(runPass(b, 1, steps)), (Errors{"", "", "", "", ""}));
   const std::vector<StepResult> second = runPass(b, 2, steps);
-  EXPECT_EQ(errorsOf(second), (Errors{"", "MULTIPLE DEFINED SYMBOL", "", "",
-                                      "MULTIPLE DEFINED SYMBOL"}));
+  EXPECT_EQ(errorsOf(second),
+            (Errors{"", "MULTIPLE DEFINED SYMBOL", "", "", "MULTIPLE DEFINED SYMBOL"}));
   EXPECT_TRUE(second[2].value.isZero());
   EXPECT_NE(second[1].labelRecord, second[0].labelRecord);  // its own record
 }
@@ -156,9 +154,9 @@ TEST(SymbolTable, ALabelThatMovesInPass2) {
     runPass(b, 1, steps);
     lookupSymbol(b.s, "EQUATE", true)->kind |= kind::kEqu;
     const std::vector<StepResult> second = runPass(b, 2, steps);
-    EXPECT_EQ(errorsOf(second), (Errors{earlierError ? "UNDEFINED SYMBOL" : "",
-                                        earlierError ? "" : "LABEL VALUE CHANGED BETWEEN PASSES",
-                                        ""}));
+    EXPECT_EQ(errorsOf(second),
+              (Errors{earlierError ? "UNDEFINED SYMBOL" : "",
+                      earlierError ? "" : "LABEL VALUE CHANGED BETWEEN PASSES", ""}));
     EXPECT_TRUE(lookupSymbol(b.s, "MOVED", true)->value.isZero());  // pass 1's value stays
   }
 }
@@ -166,18 +164,14 @@ TEST(SymbolTable, ALabelThatMovesInPass2) {
 TEST(SymbolTable, LocalLabelsAndTheirScopes) {
   ExprBench b(1);
   const std::vector<Step> steps = {
-      {"L1", "NOP", nullptr, 1, 1},
-      {nullptr, "NOP", "$2", 0, 0},  // forward in its scope: resolved in pass 2 only
-      {"$1", "NOP", nullptr, 1, 1},
-      {"$2", "NOP", "$1", 1, 1},
-      {"L2", "NOP", nullptr, 1, 1},
+      {"L1", "NOP", nullptr, 1, 1},  {nullptr, "NOP", "$2", 0, 0},  // forward in its scope:
+                                                                    // resolved in pass 2 only
+      {"$1", "NOP", nullptr, 1, 1},  {"$2", "NOP", "$1", 1, 1},    {"L2", "NOP", nullptr, 1, 1},
       {nullptr, "NOP", "$1", 0, 0},  // the scope of the first $1 has ended
-      {"L2B", "NOP", nullptr, 1, 1},
-      {"$1", "NOP", "$1", 1, 1},  // a new symbol
-      {"L3", "NOP", nullptr, 1, 1},
-      {"L4", "NOP", nullptr, 1, 1},  // a run of labels: the scope starts after the last
-      {"1$", "NOP", "1$", 1, 1},
-      {"L5", "NOP", nullptr, 0, 0},
+      {"L2B", "NOP", nullptr, 1, 1}, {"$1", "NOP", "$1", 1, 1},     // a new symbol
+      {"L3", "NOP", nullptr, 1, 1},  {"L4", "NOP", nullptr, 1, 1},  // a run of labels: the scope
+                                                                    // starts after the last
+      {"1$", "NOP", "1$", 1, 1},     {"L5", "NOP", nullptr, 0, 0},
   };
   const std::vector<StepResult> first = runPass(b, 1, steps);
   EXPECT_EQ(errorsOf(first), Errors(steps.size()));
@@ -236,9 +230,9 @@ TEST(SymbolTable, RedefinableLabels) {
 TEST(SymbolTable, LabelsThatDefineNothing) {
   ExprBench b(1);
   const std::vector<Step> steps = {
-      {"MAC", "MACRO", nullptr, 0, 0},    // the name of a macro
-      {"SKIP", "ENDS", nullptr, 0, 0},    // ignored
-      {"$", "NOP", nullptr, 0, 0},        // the location itself
+      {"MAC", "MACRO", nullptr, 0, 0},  // the name of a macro
+      {"SKIP", "ENDS", nullptr, 0, 0},  // ignored
+      {"$", "NOP", nullptr, 0, 0},      // the location itself
       {"1AB", "NOP", nullptr, 0, 0},
       {"?X", "NOP", nullptr, 0, 0},
       {"\xC0X", "NOP", nullptr, 0, 0},
@@ -247,9 +241,9 @@ TEST(SymbolTable, LabelsThatDefineNothing) {
       {"HIDDEN", "NOP", nullptr, 0, 0, true},  // on a line that a conditional skips
   };
   const std::vector<StepResult> first = runPass(b, 1, steps);
-  EXPECT_EQ(errorsOf(first), (Errors{"", "", "", "ILLEGAL LABEL 1ST CHARACTER",
-                                     "ILLEGAL LABEL 1ST CHARACTER", "ILLEGAL LABEL 1ST CHARACTER",
-                                     "", "", ""}));
+  EXPECT_EQ(errorsOf(first),
+            (Errors{"", "", "", "ILLEGAL LABEL 1ST CHARACTER", "ILLEGAL LABEL 1ST CHARACTER",
+                    "ILLEGAL LABEL 1ST CHARACTER", "", "", ""}));
   EXPECT_EQ(first[0].labelRecord, nullptr);
   EXPECT_EQ(first[1].labelRecord, nullptr);
   EXPECT_EQ(first[2].labelRecord, &locationSymbol(b.s));
@@ -326,11 +320,9 @@ TEST(SymbolTable, GlobalsSwitchMarksNewLabels) {
   ExprBench b(1);
   b.s.symbols.globalsSwitch = true;
   const std::vector<Step> steps = {
-      {"PUBLIC1", "NOP", nullptr, 0, 0},
-      {"$1", "NOP", nullptr, 0, 0},
+      {"PUBLIC1", "NOP", nullptr, 0, 0},    {"$1", "NOP", nullptr, 0, 0},
       {"AFTERLOCAL", "SET", nullptr, 0, 0},  // a local label precedes it in its scope
-      {"PUBLIC2", "NOP", nullptr, 0, 0},
-      {"SETLABEL", "SET", nullptr, 0, 0},
+      {"PUBLIC2", "NOP", nullptr, 0, 0},    {"SETLABEL", "SET", nullptr, 0, 0},
   };
   const std::vector<StepResult> first = runPass(b, 1, steps);
   EXPECT_TRUE(first[0].labelRecord->kind & kind::kGlobal);
