@@ -478,3 +478,35 @@ TEST(OperatorTable, FirstMatchInRowOrder) {
 
 }  // namespace
 }  // namespace ma85
+
+namespace ma85 {
+namespace {
+
+TEST(Evaluator, ArbitraryOperandTextStaysWithinItsLine) {
+  const std::string alphabet = "09AFHQBhx$_@.'\"()+-*/=<>^&!~\\ ,;\t:?\x80\xFF";
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  using Entry = int (*)(AssemblerState&);
+  const Entry entries[] = {evaluateExpression, evaluateImmediate8, evaluateAddress16};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t length = next() % 40;
+    for (std::size_t i = 0; i < length; ++i) text.push_back(alphabet[next() % alphabet.size()]);
+    test::ExprBench b(1 + static_cast<int>(next() % 2));
+    b.symbol("AH", 1, kind::kRelocatable);
+    b.symbol("X", 2, kind::kExternal | kind::kRelocatable);
+    b.s.scan.twoChar = next() % 2;
+    b.s.expr.spacesSwitch = next() % 2;
+    b.s.expr.stringDataContext = next() % 2;
+    b.line(text);
+    entries[next() % 3](b.s);
+    ASSERT_LE(b.s.line.operandCursor, text.size()) << text;
+    ASSERT_LE(b.s.expr.operandDepth, kOperandStackSize);
+  }
+}
+
+}  // namespace
+}  // namespace ma85
