@@ -1,56 +1,266 @@
-// Placeholder evaluator: a single decimal or suffixed number, optionally negated.
 #include "expr/evaluator.h"
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
+#include "expr/operator_table.h"
 #include "statement/char_class.h"
+#include "statement/scanner.h"
 
 namespace ma85 {
 
 namespace {
 
-int evaluateNumber(AssemblerState& s) {
-  LineState& line = s.line;
-  bool negate = false;
-  if (line.current() == '-') {
-    negate = true;
-    ++line.operandCursor;
+enum class Outcome {
+  Value,            // the result holds the expression's value
+  Error,            // an error was recorded; the result holds what the last term left
+  OperationFailed,  // an operation failed (division by 0 in pass 2)
+};
+
+bool startsTerm(char c) {
+  return isLetter(c) || isDigit(c) || c == '_' || c == '$' || c == '\'' || c == '"';
+}
+
+/// Operands an operation takes from the stack: "(" none, the prefix operations one.
+std::size_t operandsTaken(uint16_t id) {
+  switch (id) {
+    case 0:
+      return 0;
+    case 6:
+    case 7:
+    case 8:
+    case 20:
+    case 21:
+      return 1;
+    default:
+      return 2;
   }
-  std::size_t start = line.operandCursor;
-  while (isLetter(line.current()) || isDigit(line.current())) ++line.operandCursor;
-  std::size_t end = line.operandCursor;
-  if (end == start) {
+}
+
+bool pushOperator(AssemblerState& s, uint8_t row) {
+  ExprState& e = s.expr;
+  if (e.operatorDepth == e.operatorStack.size()) {
     reportError(s, ErrorCode::SyntaxError);
-    return 0;
+    return false;
   }
-  char suffix = upperCase(line.at(end - 1));
-  unsigned base = suffix == 'H' ? 16 : suffix == 'B' ? 2 : (suffix == 'O' || suffix == 'Q') ? 8 : 10;
-  if (suffix == 'H' || suffix == 'B' || suffix == 'O' || suffix == 'Q' || suffix == 'D') --end;
-  Int80 v;
-  for (std::size_t i = start; i < end; ++i) {
-    char c = upperCase(line.at(i));
-    unsigned d = isDigit(c) ? unsigned(c - '0') : unsigned(c - 'A' + 10);
-    v = v * Int80::fromUnsigned(base) + Int80::fromUnsigned(d);
+  e.operatorStack[e.operatorDepth++] = {static_cast<uint8_t>(operatorTable[row].stack), row};
+  return true;
+}
+
+const PendingOperator& topOperator(const ExprState& e) {
+  return e.operatorStack[e.operatorDepth - 1];
+}
+
+/// Pops the top operator and applies it.
+Outcome applyTopOperator(AssemblerState& s) {
+  ExprState& e = s.expr;
+  const OperatorRow& row = operatorTable[e.operatorStack[--e.operatorDepth].row];
+  if (e.operandDepth < operandsTaken(row.id)) {
+    // an operator without its operand
+    reportError(s, ErrorCode::SyntaxError);
+    return Outcome::Error;
   }
-  s.expr.result.value = negate ? -v : v;
-  s.expr.result.negative = s.expr.result.value.negative();
+  if (row.id != 0) e.operationApplied = true;
+  return row.operation(s) != 0 ? Outcome::OperationFailed : Outcome::Value;
+}
+
+/// The row a prefix operator takes where an operand is expected; -1 for none.
+int unaryRow(int row) {
+  const OperatorRow& r = operatorTable[row];
+  if (r.symbol[1] == ' ') {
+    switch (r.symbol[0]) {
+      case '+':
+        return kUnaryPlusRow;
+      case '-':
+        return kUnaryMinusRow;
+      case '^':
+        return kUnaryComplementRow;
+      case '>':
+        return kHighByteRow;
+      case '<':
+        return kLowByteRow;
+      default:
+        break;
+    }
+  }
+  if (r.id == 8 || r.id == 20 || r.id == 21) return row;
+  return -1;
+}
+
+Outcome scanOneTerm(AssemblerState& s) {
+  ExprState& e = s.expr;
+  if (!scanTerm(s)) return Outcome::Error;
+  if (e.operandDepth == e.operandStack.size()) {
+    // more pending values than the operand stack holds
+    reportError(s, ErrorCode::SyntaxError);
+    return Outcome::Error;
+  }
+  e.operandStack[e.operandDepth++] = e.result.value;
+  ++e.termCounter;
+  ++e.termsScanned;
+  e.expectingOperand = false;
+  return Outcome::Value;
+}
+
+Outcome closeParenthesis(AssemblerState& s) {
+  ExprState& e = s.expr;
+  for (;;) {
+    if (topOperator(e).row == kSentinel) {
+      reportError(s, ErrorCode::SyntaxError);
+      return Outcome::Error;
+    }
+    if (topOperator(e).row == kOpenParenthesisRow) {
+      --e.operatorDepth;
+      break;
+    }
+    const Outcome o = applyTopOperator(s);
+    if (o != Outcome::Value) return o;
+  }
+  --e.parenthesisDepth;
+  e.expectingOperand = false;
+  return Outcome::Value;
+}
+
+Outcome takeOperator(AssemblerState& s, int row) {
+  ExprState& e = s.expr;
+  if (e.expectingOperand) {
+    const int prefix = unaryRow(row);
+    if (prefix < 0) {
+      // a binary operator where an operand is expected
+      reportError(s, ErrorCode::SyntaxError);
+      return Outcome::Error;
+    }
+    return pushOperator(s, static_cast<uint8_t>(prefix)) ? Outcome::Value : Outcome::Error;
+  }
+  const uint16_t incoming = operatorTable[row].incoming;
+  while (topOperator(e).row != kSentinel && topOperator(e).stackPriority >= incoming) {
+    const Outcome o = applyTopOperator(s);
+    if (o != Outcome::Value) return o;
+  }
+  if (!pushOperator(s, static_cast<uint8_t>(row))) return Outcome::Error;
+  e.expectingOperand = true;
+  return Outcome::Value;
+}
+
+Outcome finish(AssemblerState& s) {
+  ExprState& e = s.expr;
+  while (topOperator(e).row != kSentinel) {
+    const Outcome o = applyTopOperator(s);
+    if (o != Outcome::Value) return o;
+  }
+  if (e.operandDepth != 1 || e.parenthesisDepth != 0) {
+    reportError(s, ErrorCode::SyntaxError);
+    return Outcome::Error;
+  }
+  e.result.value = e.operandStack[0];
+  e.result.negative = e.result.value.negative();
+  e.bareString =
+      e.stringDataContext && e.termsScanned == 1 && e.lastTermConstant && !e.operationApplied;
+  return Outcome::Value;
+}
+
+Outcome evaluate(AssemblerState& s) {
+  ExprState& e = s.expr;
+  LineState& line = s.line;
+  e.operatorDepth = 0;
+  e.operatorStack[e.operatorDepth++] = {kSentinel, kSentinel};
+  e.operandDepth = 0;
+  e.parenthesisDepth = 0;
+  e.result.negative = false;
+  e.result.complementUsed = false;
+  e.termCounter = 1;
+  e.termsScanned = 0;
+  e.lastTermConstant = false;
+  e.operationApplied = false;
+  e.expectingOperand = true;
+  e.bareString = false;
+
+  for (;;) {
+    if (e.spacesSwitch) {
+      while (isBlankOrTab(line.current())) ++line.operandCursor;
+    }
+    const char c = line.current();
+    Outcome o = Outcome::Value;
+    if (startsTerm(c) || (c == '*' && e.expectingOperand)) {
+      o = scanOneTerm(s);  // a "*" where an operand is expected is the location
+    } else if (c == '\n' || c == ',' || c == '\t' || c == ';') {
+      break;
+    } else if (const OperatorMatch m = matchOperator(line, line.operandCursor); m.row >= 0) {
+      if (m.row == kCloseParenthesisRow && e.parenthesisDepth == 0) break;  // the caller's ")"
+      line.operandCursor += m.length;
+      if (m.row == kOpenParenthesisRow) {
+        ++e.parenthesisDepth;
+        if (!pushOperator(s, kOpenParenthesisRow)) return Outcome::Error;
+        e.expectingOperand = true;
+      } else if (m.row == kCloseParenthesisRow) {
+        o = closeParenthesis(s);
+      } else {
+        o = takeOperator(s, m.row);
+      }
+    } else if (c == ' ') {
+      break;
+    } else {
+      o = scanOneTerm(s);
+    }
+    if (o != Outcome::Value) return o;
+  }
+  return finish(s);
+}
+
+/// The field check of a width-checked entry: N bits, signed values allowed or not.
+void checkWidth(AssemblerState& s, unsigned bits, bool signedAllowed) {
+  ExprValue& r = s.expr.result;
+  if (s.expr.current().external) {
+    // the linker adds the address: cut the value to the field instead of checking it
+    const Int80 field = Int80::allOnes().shiftRight(80 - bits);
+    Int80 v = r.value & field;
+    if (signedAllowed && ((r.value.wide() >> (bits - 1)) & 1)) v = v | ~field;
+    r.value = v;
+    r.negative = v.negative();
+    return;
+  }
+  const Int80 above = r.value.shiftRight(bits);
+  bool fits;
+  if (r.negative) {
+    const bool topBit = (r.value.wide() >> (bits - 1)) & 1;
+    fits =
+        signedAllowed && above == Int80::allOnes().shiftRight(bits) && (topBit || r.complementUsed);
+  } else {
+    fits = above.isZero();
+  }
+  if (!fits) reportError(s, ErrorCode::TooLarge);
+}
+
+int evaluateChecked(AssemblerState& s, unsigned bits, bool signedAllowed) {
+  const Outcome o = evaluate(s);
+  if (o == Outcome::OperationFailed) return 1;
+  if (o == Outcome::Value) checkWidth(s, bits, signedAllowed);
   return 0;
 }
 
 }  // namespace
 
-int evaluateExpression(AssemblerState& s) { return evaluateNumber(s); }
-int evaluateUnsignedByte(AssemblerState& s) { return evaluateNumber(s); }
-int evaluateImmediate8(AssemblerState& s) { return evaluateNumber(s); }
-int evaluateAddress16(AssemblerState& s) { return evaluateNumber(s); }
-int evaluateImmediate16(AssemblerState& s) { return evaluateNumber(s); }
-int evaluateImmediate32(AssemblerState& s) { return evaluateNumber(s); }
+int evaluateExpression(AssemblerState& s) {
+  return evaluate(s) == Outcome::OperationFailed ? 1 : 0;
+}
+int evaluateUnsignedByte(AssemblerState& s) {
+  return evaluateChecked(s, 8, false);
+}
+int evaluateImmediate8(AssemblerState& s) {
+  return evaluateChecked(s, 8, true);
+}
+int evaluateAddress16(AssemblerState& s) {
+  return evaluateChecked(s, 16, false);
+}
+int evaluateImmediate16(AssemblerState& s) {
+  return evaluateChecked(s, 16, true);
+}
+int evaluateImmediate32(AssemblerState& s) {
+  return evaluateChecked(s, 32, true);
+}
 
-}  // namespace ma85
-
-namespace ma85 {
-
-void resetExprForPass(AssemblerState& s) { s.expr.spacesSwitch = true; }
+void resetExprForPass(AssemblerState& s) {
+  s.expr.spacesSwitch = true;
+}
 void resetOperandsForLine(AssemblerState& s) {
   s.expr.operands.fill(OperandAttributes{});
   s.expr.operandSlot = 1;

@@ -1,14 +1,300 @@
 #include "statement/scanner.h"
 
+#include <bit>
+#include <cstdlib>
+
+#include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
+#include "expr/operator_table.h"
+#include "statement/char_class.h"
 
 namespace ma85 {
+
+namespace {
+
+int digitValue(char c) {
+  if (isDigit(c)) return c - '0';
+  const char u = upperCase(c);
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+
+bool isStopCharacter(unsigned base, char c, std::size_t position) {
+  const char u = upperCase(c);
+  switch (base) {
+    case 2:
+      return u == 'B';
+    case 8:
+      return u == 'Q' || u == 'O';
+    case 10:
+      return u == 'D';
+    default:
+      return u == 'H' && position > 0;  // a number needs a digit before its suffix
+  }
+}
+
+Int80 shiftInDigit(Int80 value, unsigned base, int digit) {
+  switch (base) {
+    case 2:
+      value = value.shiftLeft(1);
+      break;
+    case 8:
+      value = value.shiftLeft(3);
+      break;
+    case 16:
+      value = value.shiftLeft(4);
+      break;
+    default:
+      value = value * Int80::fromUnsigned(10);
+      break;
+  }
+  return value + Int80::fromUnsigned(static_cast<uint64_t>(digit));
+}
+
+void reportUndefined(AssemblerState& s) {
+  if (s.expr.mode != EvalMode::DefinitionTest) reportError(s, ErrorCode::UndefinedSymbol);
+}
+
+/// Reads termText as a number of the base. The term must end right after its stop character.
+/// In trial mode a bad character ends the scan silently; the answer is still false.
+bool scanDigits(AssemblerState& s, unsigned base, bool trial) {
+  const std::string& t = s.scan.termText;
+  Int80& value = s.expr.result.value;
+  value = Int80();
+  const bool needLeadingDigit = base == 16 && s.scan.leadZero;
+  bool anyDigit = false;
+  std::size_t i = 0;
+  for (;;) {
+    const char c = t[i];
+    if (c == ' ') break;
+    if (c == ':' || isStopCharacter(base, c, i)) {
+      ++i;
+      break;
+    }
+    if (base == 10 && c == '.') {
+      // the fraction of a decimal number is read over and dropped
+      ++i;
+      while (t[i] != ' ' && t[i] != ':') ++i;
+      if (t[i] == ':') ++i;
+      break;
+    }
+    const int digit = digitValue(c);
+    if (digit < 0 || digit >= static_cast<int>(base) || (needLeadingDigit && i == 0 && digit > 9)) {
+      if (!trial) reportUndefined(s);
+      return false;
+    }
+    value = shiftInDigit(value, base, digit);
+    anyDigit = true;
+    ++i;
+  }
+  if (!anyDigit || t[i] != ' ') {
+    if (!trial) reportUndefined(s);
+    return false;
+  }
+  return true;
+}
+
+unsigned numberBase(const AssemblerState& s, std::string_view term) {
+  const uint8_t radix = s.scan.defaultRadix;
+  if (radix == 2 || radix == 8 || radix == 16) return radix;
+  switch (upperCase(term.back())) {
+    case 'H':
+      return 16;
+    case 'B':
+      return 2;
+    case 'O':
+    case 'Q':
+      return 8;
+    default:
+      return 10;
+  }
+}
+
+/// The two-letter names of single characters recognised under TWOCHAR.
+struct TwoCharName {
+  char first, second, code;
+};
+inline constexpr TwoCharName twoCharNames[] = {
+    {'S', 'P', 0x20}, {'H', 'T', 0x09}, {'L', 'F', 0x0A}, {'C', 'R', 0x0D}, {'N', 'L', 0x00},
+};
+
+bool scanQuoted(AssemblerState& s, std::size_t start) {
+  LineState& line = s.line;
+  ScanState& sc = s.scan;
+  const char quote = line.at(start);
+  std::string& text = sc.quotedText;
+  text.clear();
+  std::size_t i = start + 1;
+  for (;;) {
+    const char c = line.at(i);
+    if (c == '\n') {
+      line.operandCursor = i;
+      reportError(s, ErrorCode::SyntaxError);
+      return false;
+    }
+    if (c == quote) {
+      if (line.at(i + 1) != quote) break;
+      ++i;  // a doubled quote stands for one
+    }
+    text.push_back(c);
+    ++i;
+  }
+  line.operandCursor = i + 1;
+  sc.termText.push_back(quote);
+  sc.termText.append(text);
+  sc.termText.push_back(quote);
+  sc.termText.push_back('\0');
+
+  if (sc.twoChar && text.size() == 2) {
+    for (const TwoCharName& n : twoCharNames) {
+      if (upperCase(text[0]) == n.first && upperCase(text[1]) == n.second) {
+        text.assign(1, n.code);
+        break;
+      }
+    }
+  }
+  for (char& c : text) {
+    c = static_cast<char>((static_cast<uint8_t>(c) & sc.andMask) | sc.orMask);
+  }
+
+  Int80 value;
+  if (s.expr.stringDataContext) {
+    if (!text.empty()) value = Int80::fromUnsigned(static_cast<uint8_t>(text[0]));
+  } else {
+    // the last character is the low byte; characters above the tenth from the end drop out
+    for (char c : text) value = value.shiftLeft(8) | Int80::fromUnsigned(static_cast<uint8_t>(c));
+  }
+  s.expr.result.value = value;
+  s.expr.lastTermConstant = true;
+  return true;
+}
+
+bool scanName(AssemblerState& s, std::string_view term) {
+  SymbolRecord* record = lookupSymbol(s, term);
+  if (record != nullptr) {
+    if (s.expr.mode == EvalMode::DefinitionTest &&
+        record->definitionLine > s.driver.linesAssembled) {
+      s.expr.symbolFound = 0;  // defined only further down: not yet defined here
+    }
+    // an external's address is the linker's to add
+    s.expr.result.value = (record->kind & kind::kExternal) ? Int80() : record->value;
+    return true;
+  }
+  s.expr.result.value = Int80();
+  if (s.expr.mode == EvalMode::DefinitionTest) return true;
+  if (s.driver.passNumber == 2 || s.expr.mode == EvalMode::ConditionValue) {
+    return scanDigits(s, numberBase(s, term), false);
+  }
+  return true;  // pass 1: an undefined name is 0 for now
+}
+
+}  // namespace
 
 void resetScannerForPass(AssemblerState& s) {
   s.scan.twoChar = false;
   s.scan.andMask = 0xFF;
   s.scan.orMask = 0x00;
   s.scan.defaultRadix = 0;
+}
+
+bool isLocalName(const AssemblerState& s, std::string_view name) {
+  const char c = s.scan.localLabelChar;
+  return name.size() > 1 && (name.front() == c || name.back() == c);
+}
+
+bool scanTerm(AssemblerState& s) {
+  LineState& line = s.line;
+  ScanState& sc = s.scan;
+  const std::size_t start = line.operandCursor;
+  sc.termText.clear();
+  s.expr.result.value = Int80();
+  s.expr.lastTermConstant = false;
+
+  const char first = line.at(start);
+  if (first == '\'' || first == '"') return scanQuoted(s, start);
+
+  // a "*" where an operand is expected is the location counter
+  sc.termText.push_back(first == '*' ? '$' : first);
+  std::size_t i = start + 1;
+  for (;; ++i) {
+    const char c = line.at(i);
+    if (isLetter(c) || isDigit(c) || c == '_' || c == '$') {
+      sc.termText.push_back(c);
+      continue;
+    }
+    if (c == '\n' || c == ',' || c == '\t' || c == ' ' || c == ';') break;
+    if (matchOperator(line, i).row >= 0) break;
+    sc.termText.push_back(c);  // A.B or X? is one term
+  }
+  line.operandCursor = i;
+  const std::size_t length = sc.termText.size();
+  sc.termText.append(" \n");
+  const std::string_view term(sc.termText.data(), length);
+
+  const bool local = isLocalName(s, term);
+  if (!local && isDigit(term[0])) return scanDigits(s, numberBase(s, term), false);
+
+  if (!sc.leadZero && length > 1 && upperCase(term.back()) == 'H' && term[0] != sc.localLabelChar) {
+    // Under RADIX 2 or 8 the trial reads in that base, which no such name passes: it stays a
+    // name.
+    const uint8_t radix = sc.defaultRadix;
+    const unsigned trialBase = (radix == 2 || radix == 8) ? radix : 16;
+    if (scanDigits(s, trialBase, true)) {
+      if (s.driver.passNumber == 2) {
+        const Int80 number = s.expr.result.value;
+        const bool isSymbol = lookupSymbol(s, term, true) != nullptr;
+        s.expr.symbolFound = 1;
+        s.expr.result.value = number;
+        if (isSymbol) {
+          reportError(s, ErrorCode::HexAndSymbolIdentical);
+          return false;
+        }
+      }
+      return true;
+    }
+  }
+  return scanName(s, term);
+}
+
+bool readFloat(AssemblerState& s, bool doublePrecision, std::array<uint8_t, 8>& bytes) {
+  LineState& line = s.line;
+  bytes.fill(0);
+  std::size_t i = line.operandCursor;
+  while (isBlankOrTab(line.at(i))) ++i;
+
+  // the longest decimal number here: sign, digits, fraction, exponent
+  std::size_t k = i;
+  if (line.at(k) == '+' || line.at(k) == '-') ++k;
+  std::size_t digits = 0;
+  for (; isDigit(line.at(k)); ++k) ++digits;
+  if (line.at(k) == '.') {
+    for (++k; isDigit(line.at(k)); ++k) ++digits;
+  }
+  const bool found = digits > 0;
+  if (found && upperCase(line.at(k)) == 'E') {
+    std::size_t e = k + 1;
+    if (line.at(e) == '+' || line.at(e) == '-') ++e;
+    if (isDigit(line.at(e))) {
+      while (isDigit(line.at(e))) ++e;
+      k = e;
+    }
+  }
+  if (found) {
+    std::string& text = s.scan.termText;
+    text.assign(line.sourceLine.data() + i, k - i);
+    if (doublePrecision) {
+      const uint64_t bits = std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr));
+      for (int b = 0; b < 8; ++b) bytes[b] = static_cast<uint8_t>(bits >> (8 * b));
+    } else {
+      const uint32_t bits = std::bit_cast<uint32_t>(std::strtof(text.c_str(), nullptr));
+      for (int b = 0; b < 4; ++b) bytes[b] = static_cast<uint8_t>(bits >> (8 * b));
+    }
+  }
+  for (char c = line.at(i); c != ' ' && c != '\t' && c != '\n' && c != '*' && c != ',' && c != ';';
+       c = line.at(++i)) {
+  }
+  line.operandCursor = i;
+  return found;
 }
 
 }  // namespace ma85

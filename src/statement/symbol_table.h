@@ -1,9 +1,13 @@
 // The symbol table: 256 buckets in insertion order, the local-label store, cross-references.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "statement/symbol_record.h"
 
@@ -11,13 +15,69 @@ namespace ma85 {
 
 struct AssemblerState;
 
+inline constexpr std::size_t kSymbolBuckets = 256;
+inline constexpr std::size_t kBucketCapacity = 175;  // 35 blocks of 5 records
+inline constexpr uint8_t kLocationBucket = 36;       // the bucket of "$"
+
+/// The bucket of a zero-padded name: bytes 0, 1, 3, 5, 7 and 9 added up.
+constexpr uint8_t symbolBucket(const SymbolName& n) {
+  unsigned sum = 0;
+  for (std::size_t i : {0, 1, 3, 5, 7, 9}) sum += static_cast<uint8_t>(n[i]);
+  return static_cast<uint8_t>(sum);
+}
+
+/// One reference to a symbol in pass 2, for the cross-reference listing.
+struct CrossRefEntry {
+  uint16_t symbolNumber = 0;
+  uint16_t lineNumber = 0;
+};
+
+struct SymbolBucket {
+  std::vector<SymbolRecord*> records;  // insertion order
+  std::size_t revisit = 0;             // pass 2: the next record to revisit
+};
+
+/// A slot of the local-label store: a local label's record or a scope marker.
+struct LocalSlot {
+  bool marker = false;
+  uint16_t count = 0;  // marker: further normal labels after which local lookups stay off
+  SymbolRecord record;
+};
+
+struct SymbolNameHash {
+  std::size_t operator()(const SymbolName& n) const noexcept {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : n) {
+      if (c == 0) break;
+      h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
 struct SymbolTable {
   SymbolRecord* labelRecord = nullptr;  // the current line's label; null when the line has none
   bool symbolLookupEnabled = false;
   bool globalsSwitch = false;
   uint16_t autoGlobalCount = 0;
   uint16_t symbolNumberCounter = 1;
-  SymbolRecord dollar;  // placeholder until the table stores records
+
+  std::deque<SymbolRecord> storage;  // every record of the table; addresses stay put
+  std::array<SymbolBucket, kSymbolBuckets> buckets;
+  std::unordered_map<SymbolName, SymbolRecord*, SymbolNameHash> firstByName;
+  SymbolRecord* location = nullptr;  // "$"
+
+  std::deque<LocalSlot> localStore;
+  std::size_t localFill = 0;         // the next slot to fill (pass 1) or to revisit (pass 2)
+  std::size_t localScopeStart = 0;   // the first slot of the current scope
+  bool localsSinceBoundary = false;  // local labels defined (revisited) since the last boundary
+  bool localLookupsOn = false;
+
+  std::vector<CrossRefEntry> crossReferences;  // pass 2, in the order the references were made
+
+  // The label of a pass-2 line that has no record from pass 1: the directives of the line
+  // may write into it without touching any symbol of the table.
+  SymbolRecord unmatchedLabel;
 };
 
 enum class LabelMode { Statement, External };
@@ -29,6 +89,7 @@ void defineLabel(AssemblerState& s, std::string_view label, LabelMode mode = Lab
 
 /// Looks a name up (first 32 characters, case kept). A definition lookup sets no operand
 /// attributes and adds no cross-reference. Returns null when not found or lookups are off.
+/// Sets symbolFound either way.
 SymbolRecord* lookupSymbol(AssemblerState& s, std::string_view name, bool definitionLookup = false);
 
 /// Module start: empty table, "$", CODE and DATA entered.

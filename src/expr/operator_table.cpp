@@ -1,0 +1,78 @@
+#include "expr/operator_table.h"
+
+#include "statement/char_class.h"
+#include "statement/line_state.h"
+
+namespace ma85 {
+
+namespace {
+
+bool isQuote(char c) {
+  return c == '\'' || c == '"';
+}
+
+/// Quotes between the start of the operand field and position i; a run of exactly three
+/// quotes counts as two (an opening quote and a doubled one).
+std::size_t quotesBefore(const LineState& line, std::size_t i) {
+  std::size_t count = 0;
+  std::size_t k = line.operandStart;
+  while (k < i) {
+    if (!isQuote(line.at(k))) {
+      ++k;
+      continue;
+    }
+    std::size_t run = 0;
+    while (k < i && isQuote(line.at(k))) {
+      ++run;
+      ++k;
+    }
+    count += run == 3 ? 2 : run;
+  }
+  return count;
+}
+
+int findRow(char first, char second) {
+  for (std::size_t r = 0; r + 1 < kOperatorRows; ++r) {
+    const std::string_view sym = operatorTable[r].symbol;
+    if (sym[0] == first && sym[1] == second) return static_cast<int>(r);
+  }
+  return -1;
+}
+
+int findDotted(const char (&symbol)[6]) {
+  for (std::size_t r = 0; r + 1 < kOperatorRows; ++r) {
+    if (operatorTable[r].symbol == std::string_view(symbol, 6)) return static_cast<int>(r);
+  }
+  return -1;
+}
+
+}  // namespace
+
+OperatorMatch matchOperator(const LineState& line, std::size_t i) {
+  const char c = line.at(i);
+  if (c == '.') {
+    // ".xx." to ".xxxx.", letters compared in upper case
+    for (std::size_t inner = 2; inner <= 4; ++inner) {
+      if (line.at(i + inner + 1) != '.') continue;
+      char symbol[6] = {'.', ' ', ' ', ' ', ' ', ' '};
+      bool plain = true;
+      for (std::size_t k = 1; k <= inner; ++k) {
+        const char d = line.at(i + k);
+        if (d == '\n') plain = false;
+        symbol[k] = upperCase(d);
+      }
+      if (inner < 5) symbol[inner + 1] = '.';
+      if (!plain) break;
+      const int row = findDotted(symbol);
+      if (row >= 0) return {row, inner + 2};
+    }
+    return {};
+  }
+  const bool doubleStar = c == '*' && line.at(i + 1) == '*';
+  const int row = findRow(c, doubleStar ? '*' : ' ');
+  if (row < 0 || c == ' ') return {};
+  if (isQuotedAlone(line, i) && quotesBefore(line, i) % 2 != 0) return {};
+  return {row, doubleStar ? std::size_t{2} : std::size_t{1}};
+}
+
+}  // namespace ma85
