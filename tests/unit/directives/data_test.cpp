@@ -39,7 +39,6 @@ const ListCase kListCases[] = {
     {"DB", "1,2,0FFH", "01 02 FF", "", Listing::Bytes},
     {"FCB", "1 ,\t 2 ; c", "01 02", "; c", Listing::Bytes},
     {"STRING", "-1", "FF", "", Listing::Bytes},
-    {"DB", "1 2", "01", "2", Listing::Bytes},
     {"DC", "5,80H", "05 80", "", Listing::Bytes},
     {"DW", "1234H", "34 12", "", Listing::Words},
     {"FDB", "1234H", "34 12", "", Listing::Words},
@@ -73,6 +72,23 @@ const ListCase kListCases[] = {
     {"DATE", "ignored", "54 75 65 20 44 65 63 20 32 32 20 32 30 32 36 20 30 39 3A 30 35 00",
      "ignored", Listing::Bytes},
 };
+
+// With SPACES off the expression ends at the blank and the rest is left to the operand check;
+// with SPACES on (the default) the blank is skipped and two terms in a row are an error.
+TEST(DataDirectives, BlankInsideAnOperandFollowsTheSpacesSwitch) {
+  for (bool spaces : {false, true}) {
+    StatementFixture f;
+    f.setLine("DB", "1 2", 2);
+    f.state->expr.spacesSwitch = spaces;
+    SCOPED_TRACE(spaces ? "SPACES ON" : "SPACES OFF");
+    ASSERT_TRUE(findDirective(*f.state));
+    EXPECT_EQ(f.error(), spaces ? "SYNTAX ERROR" : "");
+    EXPECT_EQ(f.rest(), spaces ? "" : "2");
+    if (!spaces) {
+      EXPECT_EQ(f.code(), "01");
+    }
+  }
+}
 
 TEST(DataDirectives, PlacesTheBytesOfEachOperandList) {
   for (int pass : {1, 2}) {

@@ -10,6 +10,8 @@
 #include "driver/assembler_state.h"
 #include "listing/listing.h"
 #include "source/source_reader.h"
+#include "directives/sections.h"
+#include "statement/symbol_table.h"
 #include "support/fake_platform.h"
 
 namespace ma85 {
@@ -57,11 +59,26 @@ struct Pass {
     fake.files.files["prog.asm"] = source;
     s = std::make_unique<AssemblerState>(fake.platform);
     s->source.main.file = fake.files.openReadWrite("prog.asm");
-    s->driver.passNumber = static_cast<uint8_t>(pass);
     s->driver.listingMode = mode::kErrorsOnly;
-    resetSourceForPass(*s);
-    resetListingForPass(*s);
+    resetSymbolsForModule(*s);
+    startPass(1);
+    if (pass == 2) {
+      // Pass 2 revisits what pass 1 entered; pass 1's own output is not under test here.
+      processPass(*s);
+      fake.console.output.clear();
+      repositionSource(*s);
+      startPass(2);
+      startSymbolsPass2(*s);
+    }
     s->observer = &recorder;
+  }
+  void startPass(int pass) {
+    s->driver.passNumber = static_cast<uint8_t>(pass);
+    s->driver.linesAssembled = 0;
+    s->diag.errorCount = 0;
+    resetSourceForPass(*s);
+    resetSectionsForPass(*s);
+    resetListingForPass(*s);
   }
   void run() { processPass(*s); }
   const std::string& console() const { return fake.console.output; }
