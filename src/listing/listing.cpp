@@ -184,7 +184,8 @@ void listSourceLine(AssemblerState& s) {
 
 void resetListingForPass(AssemblerState& s) {
   ListingState& l = s.listing;
-  l.pageNumber = 1;
+  // The page number is the driver's: it starts each module and each pass-2 title at 1, and
+  // this reset runs after the first heading of pass 2 has been printed.
   l.linesOnPage = 0;
   l.titleText = "\n";
   l.subtitleText = "\n";

@@ -1,6 +1,6 @@
 // Golden runs: every folder under the golden directory that holds a `command` file is one case.
 // The other files of the folder are the input files; `console.in` is the console input and
-// `failcreate` lists names whose creation fails. `expect/` holds `console.txt`, `exit`, the
+// `failcreate` lists names whose creation fails; `pending` marks a case not run yet. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`.
 #include <gtest/gtest.h>
 
@@ -146,6 +146,8 @@ class GoldenTest : public testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenTest, Matches) {
   const fs::path& folder = GetParam().folder;
   const fs::path expect = folder / "expect";
+  // A case whose behaviour is not built yet says why in `pending`.
+  if (fs::exists(folder / "pending")) GTEST_SKIP() << readFile(folder / "pending");
   ASSERT_TRUE(fs::is_regular_file(expect / "console.txt")) << "no expect/console.txt";
   ASSERT_TRUE(fs::is_regular_file(expect / "exit")) << "no expect/exit";
 
@@ -153,7 +155,7 @@ TEST_P(GoldenTest, Matches) {
   std::string consoleIn = readFile(folder / "console.in");
   std::vector<std::string> failCreate = words(readFile(folder / "failcreate"));
   std::map<std::string, std::string> inputs =
-      filesBelow(folder, {"command", "console.in", "failcreate", "expect"});
+      filesBelow(folder, {"command", "console.in", "failcreate", "pending", "expect"});
   std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
   std::vector<std::string> absent = words(readFile(expect / "absent"));
   std::vector<std::string> exitWords = words(readFile(expect / "exit"));

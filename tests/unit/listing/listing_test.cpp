@@ -300,7 +300,7 @@ TEST(ListingReset, PassDefaults) {
   l.s->line.commentEndsAfterLine = true;
   ls.pageLength = 50;
   resetListingForPass(*l.s);
-  EXPECT_EQ(ls.pageNumber, 1);
+  EXPECT_EQ(ls.pageNumber, 9);  // the driver numbers the pages
   EXPECT_EQ(ls.linesOnPage, 0);
   EXPECT_EQ(ls.titleText, "\n");
   EXPECT_EQ(ls.subtitleText, "\n");
