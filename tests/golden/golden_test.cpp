@@ -1,6 +1,7 @@
 // Golden runs: every folder under the golden directory that holds a `command` file is one case.
 // The other files of the folder are the input files; `console.in` is the console input and
-// `failcreate` lists names whose creation fails; `pending` marks a case not run yet. `expect/` holds `console.txt`, `exit`, the
+// `failcreate` lists names whose creation fails; `pending` marks a case not run yet.
+// `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "driver/run_driver.h"
+#include "object/object_dump.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
 
@@ -192,6 +194,43 @@ TEST_P(GoldenTest, Matches) {
   }
   for (const std::string& name : absent)
     EXPECT_FALSE(run.files.count(name)) << "file " << name << " should not exist";
+
+  // The inspector's reading of each object or library file.
+  for (const auto& [dumpName, expectedText] : filesBelow(expect / "dump", {})) {
+    std::string name = dumpName.substr(0, dumpName.size() - std::string(".txt").size());
+    auto it = run.files.find(name);
+    if (it == run.files.end()) {
+      ADD_FAILURE() << "no file " << name << " to inspect";
+      continue;
+    }
+    const std::string& bytes = it->second;
+    DumpResult dump = dumpObject(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(dump.ok) << name << ": " << dump.error;
+    std::string diff = firstDifference(expectedText, dump.text);
+    EXPECT_TRUE(diff.empty()) << "inspection of " << name << ": " << diff;
+  }
+
+  // The object does not depend on where the listing goes: the same run with the listing off,
+  // on the terminal and on disk writes the same object and library files.
+  bool quiet = !args.empty() && args[0].size() >= 2 && args[0][0] == '-' &&
+               (args[0][1] == 'Q' || args[0][1] == 'q');
+  auto listingOption = std::find_if(args.begin() + (quiet ? 1 : 0), args.end(),
+                                    [](const std::string& a) { return !a.empty() && a[0] == '-'; });
+  if (run.status == 0 && listingOption != args.end()) {
+    for (const char* variant : {"-N", "-T", "-D"}) {
+      std::vector<std::string> other = args;
+      other[static_cast<std::size_t>(listingOption - args.begin())] = variant;
+      CaseRun alt = runCase(other, inputs, consoleIn, failCreate);
+      for (const auto& [name, bytes] : run.files) {
+        bool objectFile = name.size() > 4 && (name.ends_with(".obj") || name.ends_with(".pak"));
+        if (objectFile && !inputs.count(name)) {
+          EXPECT_TRUE(alt.files.count(name) && alt.files.at(name) == bytes)
+              << name << " differs with the listing option " << variant;
+        }
+      }
+    }
+  }
 
   // A clean run that wrote an object file gives the same bytes when run again in the process.
   if (run.status == 0 && !expectedFiles.empty()) {
