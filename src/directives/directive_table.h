@@ -1,6 +1,8 @@
 // The directive table and its search.
 #pragma once
 
+#include "statement/letter_index.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +34,6 @@ void handleNothing(AssemblerState& s);
 void handlePending(AssemblerState& s);
 
 inline constexpr std::size_t kDirectiveNameLength = 8;
-inline constexpr std::size_t kLetterGroups = 26;
 
 // clang-format off
 /// 26 letter groups in alphabetical order, each ended by a terminator row. Inside a group the
@@ -189,29 +190,6 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"", true, handleNothing},            // Z
 };
 // clang-format on
-
-/// Number of directive rows (terminators not counted).
-template <std::size_t N>
-constexpr std::size_t countRows(const DirectiveRow (&table)[N]) {
-  std::size_t n = 0;
-  for (const DirectiveRow& row : table) n += row.name.empty() ? 0 : 1;
-  return n;
-}
-
-/// Row number of the first row of each letter group: each group starts after the terminator of
-/// the group before it.
-template <std::size_t N>
-constexpr std::array<uint8_t, kLetterGroups> buildLetterIndex(const DirectiveRow (&table)[N]) {
-  static_assert(N <= 256, "row numbers are kept in one byte");
-  std::array<uint8_t, kLetterGroups> index{};
-  std::size_t row = 0;
-  for (std::size_t letter = 0; letter < kLetterGroups; ++letter) {
-    index[letter] = static_cast<uint8_t>(row);
-    while (!table[row].name.empty()) ++row;
-    ++row;
-  }
-  return index;
-}
 
 /// True when every row sits in the group of its first letter, names are upper case and short
 /// enough, terminators are skippable, and nothing follows the Z terminator.

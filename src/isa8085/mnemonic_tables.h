@@ -9,30 +9,11 @@
 
 #include "isa8085/encoders.h"
 #include "isa8085/mnemonics.h"
+#include "statement/letter_index.h"
 
 namespace ma85 {
 
-using MnemonicIndex = std::array<uint8_t, 26>;
-
-/// Row number of the first row of each letter group.
-template <std::size_t N>
-consteval MnemonicIndex buildMnemonicIndex(const MnemonicRow (&table)[N]) {
-  MnemonicIndex index{};
-  std::size_t row = 0;
-  for (std::size_t letter = 0; letter < 26 && row < N; ++letter) {
-    index[letter] = static_cast<uint8_t>(row);
-    while (row < N && !table[row].name.empty()) ++row;
-    ++row;  // past the empty row
-  }
-  return index;
-}
-
-template <std::size_t N>
-consteval std::size_t countMnemonics(const MnemonicRow (&table)[N]) {
-  std::size_t count = 0;
-  for (const MnemonicRow& row : table) count += row.name.empty() ? 0 : 1;
-  return count;
-}
+using MnemonicIndex = LetterIndex;
 
 /// Exactly 26 groups, the last row empty, every name of the given length, upper case and in the
 /// group of its first letter.
@@ -224,16 +205,16 @@ inline constexpr MnemonicRow mnemonicTable4[] = {
 static_assert(groupsWellFormed(mnemonicTable2, 2));
 static_assert(groupsWellFormed(mnemonicTable3, 3));
 static_assert(groupsWellFormed(mnemonicTable4, 4));
-static_assert(countMnemonics(mnemonicTable2) == 15);
-static_assert(countMnemonics(mnemonicTable3) == 55);
-static_assert(countMnemonics(mnemonicTable4) == 10);
-static_assert(countMnemonics(mnemonicTable2) + countMnemonics(mnemonicTable3) +
-                  countMnemonics(mnemonicTable4) ==
+static_assert(countRows(mnemonicTable2) == 15);
+static_assert(countRows(mnemonicTable3) == 55);
+static_assert(countRows(mnemonicTable4) == 10);
+static_assert(countRows(mnemonicTable2) + countRows(mnemonicTable3) +
+                  countRows(mnemonicTable4) ==
               80);
 
-inline constexpr MnemonicIndex mnemonicIndex2 = buildMnemonicIndex(mnemonicTable2);
-inline constexpr MnemonicIndex mnemonicIndex3 = buildMnemonicIndex(mnemonicTable3);
-inline constexpr MnemonicIndex mnemonicIndex4 = buildMnemonicIndex(mnemonicTable4);
+inline constexpr MnemonicIndex mnemonicIndex2 = buildLetterIndex(mnemonicTable2);
+inline constexpr MnemonicIndex mnemonicIndex3 = buildLetterIndex(mnemonicTable3);
+inline constexpr MnemonicIndex mnemonicIndex4 = buildLetterIndex(mnemonicTable4);
 
 /// A table with its index; entry 0 holds the 2-letter names.
 struct MnemonicTable {
