@@ -4,7 +4,7 @@ SANBUILD   ?= build-san
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all build run test test-plain test-sanitize bench clean
+.PHONY: all build run test test-plain test-sanitize bench fuzz clean
 
 all: build
 
@@ -31,5 +31,10 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x $$b ] && $$b; done
 
+# libFuzzer targets (clang): build-fuzz/tests/fuzz/fuzz_assembler and fuzz_object_dump.
+fuzz:
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMA85_FUZZ=ON -DMA85_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(SANBUILD) build-bench
+	rm -rf $(BUILD) $(SANBUILD) build-bench build-fuzz
