@@ -48,7 +48,8 @@ struct LineState {
   char commentDelimiter = '\n';
   bool commentEndsAfterLine = false;
 
-  char at(std::size_t i) const { return i < sourceLine.size() ? sourceLine[i] : '\n'; }
+  // Nothing stands after the line feed: what an earlier, longer line left there is never read.
+  char at(std::size_t i) const { return i <= lineLength ? sourceLine[i] : '\n'; }
   char current() const { return at(operandCursor); }
 };
 

@@ -108,6 +108,7 @@ TEST_F(LinkageTest, AskAnswers) {
     const std::string text = "ANS ASK Enter 1 or 2";
     for (std::size_t i = 0; i < text.size(); ++i) st.line.sourceLine[i] = text[i];
     st.line.sourceLine[text.size()] = '\n';
+    st.line.lineLength = text.size();
     st.line.operandCursor = 8;
     handleAsk(st);
     EXPECT_EQ(platform.console.output, c.console);

@@ -28,6 +28,16 @@ TEST(LineLoopIntegration, OperationFieldForms) {
       "    INR A,B             ; error: EXTRA CHARACTERS AT END OF OPERAND\n");
 }
 
+// A line ending in a quoted character is judged by its own text only: the longer line before
+// it left a quote just past the new line feed, which must not make that line feed "quoted".
+TEST(LineLoopIntegration, NothingPastTheLineFeedIsRead) {
+  expectFixture(
+      "VR61:\tDB\t'ST7OMV7L'\n"
+      "\tXRI\t'A'\n"
+      "\tDB\t'DN5D6E'\n"
+      "\tMVI A,'A'\n");
+}
+
 TEST(LineLoopIntegration, LocationSymbolIsTheLineStart) {
   expectFixture(
       "    DW $,$              ; = 00 00 00 00\n"
