@@ -1,0 +1,2 @@
+	NOP
+LABEL:	MVI	A,LABEL

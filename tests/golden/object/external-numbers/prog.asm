@@ -1,0 +1,3 @@
+	EXTRN	P, Q
+	EXTRN	R
+	MVI	A,R

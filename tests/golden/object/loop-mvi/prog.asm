@@ -1,0 +1,1 @@
+LOOP:	MVI	A,10H

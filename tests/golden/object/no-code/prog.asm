@@ -1,0 +1,2 @@
+; a module without code
+

@@ -1,0 +1,3 @@
+BUF	SECTION
+	DATA
+	NOP

@@ -1,0 +1,5 @@
+	DATA
+	DS	10H
+LAB:	JMP	LAB
+	LONG	LAB
+	DW	$-LAB
