@@ -93,6 +93,9 @@ void writePrinterDisk(AssemblerState& s, std::string_view text, uint8_t destinat
 }  // namespace
 
 void printListing(AssemblerState& s, std::string_view text) {
+  // Listing text is zero-terminated: a zero byte read from the source ends the text there,
+  // with whatever the line would have shown after it.
+  text = text.substr(0, text.find('\0'));
   const DriverState& d = s.driver;
   constexpr uint8_t printerOrDisk = dest::kPrinter | dest::kDisk;
   uint8_t destination = d.listingDestination;

@@ -28,6 +28,16 @@ TEST_F(OutputFixture, TerminalExpandsTabsAndShowsFormFeedAsLineFeed) {
   EXPECT_EQ(fake.console.output, "a       b\n        c\nd\n");
 }
 
+TEST_F(OutputFixture, TextEndsAtItsFirstZeroByte) {
+  openDisk();
+  s.driver.passNumber = 2;
+  s.driver.listingDestination = dest::kTerminal | dest::kDisk;
+  printListing(s, std::string("; a\0b\n", 6));
+  EXPECT_EQ(fake.console.output, "; a");
+  EXPECT_EQ(disk(), "; a");
+  EXPECT_EQ(s.listing.linesOnPage, 0);
+}
+
 TEST_F(OutputFixture, TerminalFoldsAtThePageWidthAfter32Blanks) {
   s.driver.listingDestination = dest::kTerminal;
   s.listing.pageWidth = 40;

@@ -1,0 +1,3 @@
+        NOP
+        END
+        INR     A

@@ -1,0 +1,2 @@
+        INCLUDE part.asm;no blank before the comment
+        HLT

@@ -1,0 +1,2 @@
+VAL     EQU     42H
+        NOP

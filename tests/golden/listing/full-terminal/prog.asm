@@ -1,0 +1,11 @@
+; full listing on the terminal
+	ORG	100H
+COUNT	EQU	3
+START:	MVI	A,COUNT
+	MOV	B,A		; copy
+LOOP:	DCR	B
+MSG:	DB	'HELLO',0DH,0AH
+	DW	1234H,5678H,9ABCH,0DEF0H
+BUF:	DS	10H
+
+	HLT

@@ -1,0 +1,3 @@
+; line ends
+START:  MVI A,12H
+        HLT

@@ -1,0 +1,5 @@
+; line ends
+START:  MVI A,12H
+        HLT
+        NOP
+JUNK

@@ -1,0 +1,4 @@
+; line ends
+START:  MVI A,12H
+        HLT
+
