@@ -1,0 +1,3 @@
+ANS     ASK     Enter 1 or 2
+LET     ASK     Letter
+        DB      ANS,LET

@@ -1,0 +1,2 @@
+        BLKB    600
+        DB      0FFH

@@ -1,0 +1,2 @@
+        COMREC  "Built for the test bench"
+        DB      1

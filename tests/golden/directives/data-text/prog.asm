@@ -1,0 +1,5 @@
+        ASCII   ab;c|
+        ASCII   xyz
+        FCC     /ab/
+        FCC     /ab
+        DATE

@@ -1,0 +1,3 @@
+        DB      1
+        ENDMOD
+        DB      2

@@ -1,0 +1,3 @@
+        DB      1
+        EXIT    "Stopped here"
+        DB      2

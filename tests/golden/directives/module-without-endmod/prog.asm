@@ -1,0 +1,2 @@
+        MODULE  M1
+        DB      1

@@ -1,0 +1,4 @@
+        MODULE  BAD
+        FOO
+        ENDMOD
+        DB      1

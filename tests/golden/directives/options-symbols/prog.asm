@@ -1,0 +1,2 @@
+        OPTIONS a,q,M
+LAB:    DB      1

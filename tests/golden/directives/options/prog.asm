@@ -1,0 +1,2 @@
+        OPTIONS a,q,X
+        DB      1

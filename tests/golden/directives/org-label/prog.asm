@@ -1,0 +1,3 @@
+        DB      1
+L       ORG     100H
+        DW      L

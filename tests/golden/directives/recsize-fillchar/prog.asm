@@ -1,0 +1,3 @@
+        RECSIZE 0
+        FILLCHAR 0AAH
+        DB      1
