@@ -292,6 +292,9 @@ void processPass(AssemblerState& s) {
       if (d.passNumber == 1) {
         accountPreviousLine(s);
       } else {
+        // Pass 2 marks the section as pass 1 did, so that an ORG after code treats the section
+        // alike in both passes (otherwise pass 2 would move the section's origin).
+        if (s.line.lineCodeLength != 0) s.sections.sectionHasContent = true;
         emitLineRecords(s);
         if (d.diskFull) break;
         // hook: in link-listing mode the per-byte relocation marks start afresh for each line

@@ -38,6 +38,17 @@ TEST(LineLoopIntegration, NothingPastTheLineFeedIsRead) {
       "\tMVI A,'A'\n");
 }
 
+// Code marks its section as having content in pass 2 as in pass 1, so an ORG after code moves
+// the counter in both passes and leaves the section's origin, and its name's value, alone.
+TEST(LineLoopIntegration, OrgAfterCodeKeepsTheSectionOriginInBothPasses) {
+  expectFixture(
+      "X   SECTION\n"
+      "    ORG 1000H\n"
+      "    DB 1                ; = 01\n"
+      "    ORG 1010H\n"
+      "    DW X                ; = 00 10\n");
+}
+
 TEST(LineLoopIntegration, LocationSymbolIsTheLineStart) {
   expectFixture(
       "    DW $,$              ; = 00 00 00 00\n"
