@@ -50,9 +50,11 @@ struct LineBuilder {
       dropped = true;
     }
   }
-  // A carriage return stored just before the line feed is the first half of a CR LF pair.
-  void finish() {
-    if (length > 0 && !dropped && line.sourceLine[length - 1] == kCarriageReturn) --length;
+  // A carriage return stored just before a line feed in the buffer is the first half of a CR LF
+  // pair; a line completed because the file has no more blocks keeps it.
+  void finish(bool atLineFeed = false) {
+    if (atLineFeed && length > 0 && !dropped && line.sourceLine[length - 1] == kCarriageReturn)
+      --length;
     line.sourceLine[length] = kLineFeed;
     line.lineLength = length;
   }
@@ -68,7 +70,7 @@ CopyResult copyLine(AssemblerState& s, SourceStream& stream, LineBuilder& builde
     uint8_t c = stream.buffer[stream.readPosition];
     if (c == kLineFeed) {
       ++stream.readPosition;
-      builder.finish();
+      builder.finish(true);
       return CopyResult::LineComplete;
     }
     if (c == kBufferEnd) {

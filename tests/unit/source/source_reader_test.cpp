@@ -99,6 +99,8 @@ const ReaderCase kReaderCases[] = {
     // A file of exactly one block: no line feed is added, so no extra empty line.
     {"WholeBlockEndingWithLineEnd", kFiller + "z\n", join(kFillerLines, {"z"})},
     {"WholeBlockWithoutLineEnd", kFiller + "zz", join(kFillerLines, {"zz"})},
+    // Only a line feed read from the file pairs with the carriage return before it.
+    {"WholeBlockEndingWithCarriageReturn", kFiller + "z\r", join(kFillerLines, {"z\r"})},
     {"LongLineKeepsFirst511", std::string(600, 'x') + "\nY\n", {std::string(511, 'x'), "Y", ""}},
     {"LongLineCarriageReturnDropped",
      std::string(511, 'x') + "\r\nY",
@@ -222,6 +224,11 @@ TEST(Include, UnterminatedLastLineIsCompletedAtItsEnd) {
   r.next();
   r.includeFrom("defs.asm");
   EXPECT_EQ(r.all(), (std::vector<std::string>{"D1", "", "B", ""}));
+  // A file of whole blocks gets no line feed of its own: a carriage return at its end stays.
+  Reader whole(Files{{"prog.asm", "A\nB\n"}, {"defs.asm", kFiller + "z\r"}});
+  whole.next();
+  whole.includeFrom("defs.asm");
+  EXPECT_EQ(whole.all(), join(kFillerLines, {"z\r", "B", ""}));
 }
 
 TEST(Include, EndInIncludedFileEndsOnlyThatFile) {
