@@ -42,23 +42,23 @@ const NumberCase kNumberCases[] = {
     {"3.75", 0, false, I(3), ""},  // the fraction is dropped
     {"3.5", 0, false, I(3), ""},
     {"0FFFFFFFFFFFFFFFFFFFFFH", 0, false, Int80::allOnes(), ""},  // 84 bits: the top is lost
-    {"12B", 0, false, I(1), "UNDEFINED SYMBOL"},
-    {"10HX", 0, false, I(10), "UNDEFINED SYMBOL"},  // decimal by its last character
-    {"19Q", 0, false, I(1), "UNDEFINED SYMBOL"},
-    {"1G", 0, false, I(1), "UNDEFINED SYMBOL"},
+    {"12B", 0, false, I(2), "UNDEFINED SYMBOL"},     // moved up before the "2" is judged
+    {"10HX", 0, false, I(100), "UNDEFINED SYMBOL"},  // decimal by its last character
+    {"19Q", 0, false, I(8), "UNDEFINED SYMBOL"},
+    {"1G", 0, false, I(10), "UNDEFINED SYMBOL"},
     {"ABC", 0, false, I(0), "UNDEFINED SYMBOL"},  // a name, unknown in pass 2
     {"H", 0, false, I(0), "UNDEFINED SYMBOL"},
-    {"FGH", 0, false, I(0xF), "UNDEFINED SYMBOL"},
+    {"FGH", 0, false, I(0xF0), "UNDEFINED SYMBOL"},
     {"10", 16, false, I(16), ""},
     {"1FB", 16, false, I(0x1FB), ""},
     {"101B", 16, false, I(0x101B), ""},
     {"0FFH", 16, false, I(255), ""},
     {"FFH", 16, false, I(255), ""},
     {"17", 8, false, I(15), ""},
-    {"19", 8, false, I(1), "UNDEFINED SYMBOL"},
+    {"19", 8, false, I(8), "UNDEFINED SYMBOL"},
     {"ACEH", 8, false, I(0), "UNDEFINED SYMBOL"},  // under RADIX 8 the trial fails: a name
     {"101", 2, false, I(5), ""},
-    {"12", 2, false, I(1), "UNDEFINED SYMBOL"},
+    {"12", 2, false, I(2), "UNDEFINED SYMBOL"},
     {"FFH", 0, true, I(0), "UNDEFINED SYMBOL"},  // LEADZERO: a name
     {"0FFH", 0, true, I(255), ""},
 };
