@@ -240,7 +240,8 @@ bool scanTerm(AssemblerState& s) {
     if (scanDigits(s, trialBase, true)) {
       if (s.driver.passNumber == 2) {
         const Int80 number = s.expr.result.value;
-        const bool isSymbol = lookupSymbol(s, term, true) != nullptr;
+        // an ordinary lookup: a symbol found gives its attributes and a cross-reference
+        const bool isSymbol = lookupSymbol(s, term) != nullptr;
         s.expr.symbolFound = 1;
         s.expr.result.value = number;
         if (isSymbol) {

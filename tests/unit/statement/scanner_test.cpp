@@ -111,10 +111,25 @@ TEST(Scanner, HexadecimalTrialAgainstSymbolsInBothPasses) {
     EXPECT_EQ(b.s.expr.result.value, c.value);
     EXPECT_EQ(b.s.expr.symbolFound, c.pass == 2 ? 1 : 0);
   }
+  {
+    // the pass-2 lookup is an ordinary one: the symbol's attributes and a cross-reference
+    ExprBench b;
+    b.s.driver.crossReference = true;
+    const uint16_t number = b.symbol("BEACH", 0x1234, kind::kRelocatable, 3)->symbolNumber;
+    b.s.driver.linesAssembled = 7;
+    b.eval("BEACH");
+    EXPECT_EQ(b.error(), "HEX # AND SYMBOL ARE IDENTICAL");
+    EXPECT_TRUE(b.s.expr.slot(1).relocatable);
+    EXPECT_EQ(b.s.expr.slot(1).sectionIndex, 3);
+    ASSERT_EQ(b.s.symbols.crossReferences.size(), 1u);
+    EXPECT_EQ(b.s.symbols.crossReferences[0].symbolNumber, number);
+    EXPECT_EQ(b.s.symbols.crossReferences[0].lineNumber, 7);
+  }
   ExprBench b;
   b.s.expr.symbolFound = 0;
   b.eval("FFH");  // pass 2, no such symbol: the number, and symbolFound says found
   EXPECT_EQ(b.s.expr.symbolFound, 1);
+  EXPECT_TRUE(b.s.expr.slot(1).undefined);  // the name was looked up and not found
   b.s.expr.symbolFound = 5;
   b.eval("0FFH");  // numbers leave it alone
   EXPECT_EQ(b.s.expr.symbolFound, 5);
