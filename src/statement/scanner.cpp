@@ -33,22 +33,18 @@ bool isStopCharacter(unsigned base, char c, std::size_t position) {
   }
 }
 
-Int80 shiftInDigit(Int80 value, unsigned base, int digit) {
+/// Moves the value up by one digit position of the base.
+Int80 shiftUp(Int80 value, unsigned base) {
   switch (base) {
     case 2:
-      value = value.shiftLeft(1);
-      break;
+      return value.shiftLeft(1);
     case 8:
-      value = value.shiftLeft(3);
-      break;
+      return value.shiftLeft(3);
     case 16:
-      value = value.shiftLeft(4);
-      break;
+      return value.shiftLeft(4);
     default:
-      value = value * Int80::fromUnsigned(10);
-      break;
+      return value * Int80::fromUnsigned(10);
   }
-  return value + Int80::fromUnsigned(static_cast<uint64_t>(digit));
 }
 
 void reportUndefined(AssemblerState& s) {
@@ -78,12 +74,14 @@ bool scanDigits(AssemblerState& s, unsigned base, bool trial) {
       if (t[i] == ':') ++i;
       break;
     }
+    // the value moves up before the character is judged, so a bad digit leaves it shifted
+    value = shiftUp(value, base);
     const int digit = digitValue(c);
     if (digit < 0 || digit >= static_cast<int>(base) || (needLeadingDigit && i == 0 && digit > 9)) {
       if (!trial) reportUndefined(s);
       return false;
     }
-    value = shiftInDigit(value, base, digit);
+    value = value + Int80::fromUnsigned(static_cast<uint64_t>(digit));
     anyDigit = true;
     ++i;
   }
@@ -242,7 +240,8 @@ bool scanTerm(AssemblerState& s) {
     if (scanDigits(s, trialBase, true)) {
       if (s.driver.passNumber == 2) {
         const Int80 number = s.expr.result.value;
-        const bool isSymbol = lookupSymbol(s, term, true) != nullptr;
+        // an ordinary lookup: a symbol found gives its attributes and a cross-reference
+        const bool isSymbol = lookupSymbol(s, term) != nullptr;
         s.expr.symbolFound = 1;
         s.expr.result.value = number;
         if (isSymbol) {

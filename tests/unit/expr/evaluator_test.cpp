@@ -147,7 +147,7 @@ TEST(Evaluator, AFailedTermLeavesItsValueInTheResult) {
   ExprBench b;
   EXPECT_EQ(b.eval("5 7"), 7u);  // two terms: the last one scanned stays
   EXPECT_EQ(b.error(), "SYNTAX ERROR");
-  EXPECT_EQ(b.eval("1+12AB"), 1u);  // the B suffix makes it binary: "2" is no digit
+  EXPECT_EQ(b.eval("1+12AB"), 2u);  // binary by its B: the 1 moves up, then "2" is no digit
   EXPECT_EQ(b.error(), "UNDEFINED SYMBOL");
 }
 

@@ -42,23 +42,23 @@ const NumberCase kNumberCases[] = {
     {"3.75", 0, false, I(3), ""},  // the fraction is dropped
     {"3.5", 0, false, I(3), ""},
     {"0FFFFFFFFFFFFFFFFFFFFFH", 0, false, Int80::allOnes(), ""},  // 84 bits: the top is lost
-    {"12B", 0, false, I(1), "UNDEFINED SYMBOL"},
-    {"10HX", 0, false, I(10), "UNDEFINED SYMBOL"},  // decimal by its last character
-    {"19Q", 0, false, I(1), "UNDEFINED SYMBOL"},
-    {"1G", 0, false, I(1), "UNDEFINED SYMBOL"},
+    {"12B", 0, false, I(2), "UNDEFINED SYMBOL"},     // moved up before the "2" is judged
+    {"10HX", 0, false, I(100), "UNDEFINED SYMBOL"},  // decimal by its last character
+    {"19Q", 0, false, I(8), "UNDEFINED SYMBOL"},
+    {"1G", 0, false, I(10), "UNDEFINED SYMBOL"},
     {"ABC", 0, false, I(0), "UNDEFINED SYMBOL"},  // a name, unknown in pass 2
     {"H", 0, false, I(0), "UNDEFINED SYMBOL"},
-    {"FGH", 0, false, I(0xF), "UNDEFINED SYMBOL"},
+    {"FGH", 0, false, I(0xF0), "UNDEFINED SYMBOL"},
     {"10", 16, false, I(16), ""},
     {"1FB", 16, false, I(0x1FB), ""},
     {"101B", 16, false, I(0x101B), ""},
     {"0FFH", 16, false, I(255), ""},
     {"FFH", 16, false, I(255), ""},
     {"17", 8, false, I(15), ""},
-    {"19", 8, false, I(1), "UNDEFINED SYMBOL"},
+    {"19", 8, false, I(8), "UNDEFINED SYMBOL"},
     {"ACEH", 8, false, I(0), "UNDEFINED SYMBOL"},  // under RADIX 8 the trial fails: a name
     {"101", 2, false, I(5), ""},
-    {"12", 2, false, I(1), "UNDEFINED SYMBOL"},
+    {"12", 2, false, I(2), "UNDEFINED SYMBOL"},
     {"FFH", 0, true, I(0), "UNDEFINED SYMBOL"},  // LEADZERO: a name
     {"0FFH", 0, true, I(255), ""},
 };
@@ -111,10 +111,25 @@ TEST(Scanner, HexadecimalTrialAgainstSymbolsInBothPasses) {
     EXPECT_EQ(b.s.expr.result.value, c.value);
     EXPECT_EQ(b.s.expr.symbolFound, c.pass == 2 ? 1 : 0);
   }
+  {
+    // the pass-2 lookup is an ordinary one: the symbol's attributes and a cross-reference
+    ExprBench b;
+    b.s.driver.crossReference = true;
+    const uint16_t number = b.symbol("BEACH", 0x1234, kind::kRelocatable, 3)->symbolNumber;
+    b.s.driver.linesAssembled = 7;
+    b.eval("BEACH");
+    EXPECT_EQ(b.error(), "HEX # AND SYMBOL ARE IDENTICAL");
+    EXPECT_TRUE(b.s.expr.slot(1).relocatable);
+    EXPECT_EQ(b.s.expr.slot(1).sectionIndex, 3);
+    ASSERT_EQ(b.s.symbols.crossReferences.size(), 1u);
+    EXPECT_EQ(b.s.symbols.crossReferences[0].symbolNumber, number);
+    EXPECT_EQ(b.s.symbols.crossReferences[0].lineNumber, 7);
+  }
   ExprBench b;
   b.s.expr.symbolFound = 0;
   b.eval("FFH");  // pass 2, no such symbol: the number, and symbolFound says found
   EXPECT_EQ(b.s.expr.symbolFound, 1);
+  EXPECT_TRUE(b.s.expr.slot(1).undefined);  // the name was looked up and not found
   b.s.expr.symbolFound = 5;
   b.eval("0FFH");  // numbers leave it alone
   EXPECT_EQ(b.s.expr.symbolFound, 5);
