@@ -97,13 +97,16 @@ void walkOperandList(AssemblerState& s, unsigned zeroBytes, ItemReader readItem)
 }
 
 // One DB or DC operand. A bare character constant places all its characters; returns how many
-// (0 for any other operand).
+// (0 for any other operand). Only an operand that begins with its quote counts as bare: ('AB')
+// is an expression, worth its first character.
 std::size_t readByteOperand(AssemblerState& s, DataLine& d) {
+  const char first = s.line.current();
+  const bool quoted = first == '\'' || first == '"';
   s.expr.bareString = false;
   s.expr.stringDataContext = true;
   evaluateImmediate8(s);
   s.expr.stringDataContext = false;
-  if (s.expr.bareString) {
+  if (quoted && s.expr.bareString) {
     s.line.stringData = true;
     return placeText(s, d, s.scan.quotedText);
   }

@@ -75,6 +75,11 @@ const LineCase kLineCases[] = {
     {"", "\tDC ''", "", ""},
     {"", "\tDC 'A'+1", "42", ""},
     {"", "\tDC 'A','B'", "C1 C2", ""},
+    // Only an operand that begins with a quote places all its characters; any other operand is
+    // one byte, a character constant in it standing for its first character.
+    {"", "\tDB ('AB')", "41", ""},
+    {"", "\tDB (''),1", "00 01", ""},
+    {"", "\tDC ('AB')", "41", ""},
     {"", "\tDB 256", "00", "# TOO LARGE"},
     {"", "\tDB -129", "7F", "# TOO LARGE"},
     {"", "\tDB -128,255", "80 FF", ""},
