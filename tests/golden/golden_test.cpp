@@ -241,6 +241,14 @@ TEST_P(GoldenTest, Matches) {
   }
 }
 
+// The program `make run` assembles is the one its golden case pins.
+TEST(GoldenExample, BundledExampleIsTheGoldenOne) {
+  const fs::path golden = fs::path(MA85_GOLDEN_DIR);
+  std::string bundled = readFile(golden / ".." / ".." / "examples" / "demo.asm");
+  ASSERT_FALSE(bundled.empty());
+  EXPECT_EQ(bundled, readFile(golden / "directives" / "example" / "demo.asm"));
+}
+
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenTest);
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenTest, testing::ValuesIn(discoverCases()), testName);
 

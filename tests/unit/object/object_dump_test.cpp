@@ -22,18 +22,7 @@ Bytes noCodeModule() {
 
 Bytes library() {
   ObjectRun run;
-  const char* names[] = {"M1", "M2", ""};
-  for (int m = 0; m < 3; ++m) {
-    resetObjectForModule(run.s);
-    resetSectionsForPass(run.s);
-    run.s.driver.moduleName = names[m];
-    run.startPass1();
-    run.betweenPasses();
-    if (m == 1) run.line({0x3E, 0x10});
-    run.finish();
-    if (m < 2) writeModuleTrailer(run.s);
-  }
-  return run.file();
+  return threeModules(run);
 }
 
 void stage(AssemblerState& s, const Bytes& bytes) {

@@ -163,4 +163,20 @@ struct ObjectRun {
   AssemblerState s{fake.platform};
 };
 
+// The complete module sequence of three modules: two closed by ENDMOD, then the trailing text.
+inline Bytes threeModules(ObjectRun& run) {
+  const char* names[] = {"M1", "M2", ""};
+  for (int m = 0; m < 3; ++m) {
+    resetObjectForModule(run.s);
+    resetSectionsForPass(run.s);
+    run.s.driver.moduleName = names[m];
+    run.startPass1();
+    run.betweenPasses();
+    if (m == 1) run.line({0x3E, 0x10});
+    run.finish();
+    if (m < 2) writeModuleTrailer(run.s);
+  }
+  return run.file();
+}
+
 }  // namespace ma85::test

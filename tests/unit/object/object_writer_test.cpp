@@ -388,22 +388,6 @@ TEST(ObjectWriter, OperatorStopSkipsTheEnd) {
   EXPECT_EQ(run.file()[4], 0) << "the header is not patched";
 }
 
-// The complete module sequence of three modules: two closed by ENDMOD, then the trailing text.
-Bytes threeModules(ObjectRun& run) {
-  const char* names[] = {"M1", "M2", ""};
-  for (int m = 0; m < 3; ++m) {
-    resetObjectForModule(run.s);
-    resetSectionsForPass(run.s);
-    run.s.driver.moduleName = names[m];
-    run.startPass1();
-    run.betweenPasses();
-    if (m == 1) run.line({0x3E, 0x10});
-    run.finish();
-    if (m < 2) writeModuleTrailer(run.s);
-  }
-  return run.file();
-}
-
 TEST(ObjectWriter, LibraryOfThreeModules) {
   ObjectRun run;
   const Bytes f = threeModules(run);
