@@ -211,6 +211,15 @@ TEST_P(GoldenTest, Matches) {
     EXPECT_TRUE(diff.empty()) << "inspection of " << name << ": " << diff;
   }
 
+  // Every object or library file the run writes reads back without a fault.
+  for (const auto& [name, bytes] : run.files) {
+    if (inputs.count(name) || !(name.ends_with(".obj") || name.ends_with(".pak")) || bytes.empty())
+      continue;
+    DumpResult dump = dumpObject(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(dump.ok) << "inspecting " << name << ": " << dump.error;
+  }
+
   // The object does not depend on where the listing goes: the same run with the listing off,
   // on the terminal and on disk writes the same object and library files.
   bool quiet = !args.empty() && args[0].size() >= 2 && args[0][0] == '-' &&
