@@ -1,6 +1,7 @@
 #include "diag/diagnostics.h"
 
 #include "driver/assembler_state.h"
+#include "driver/console_input.h"
 #include "driver/operator_console.h"
 #include "listing/listing_output.h"
 
@@ -18,12 +19,7 @@ void pauseOnError(AssemblerState& s) {
   if (d.passNumber != 2) return;
   if (d.listingDestination & (dest::kPrinter | dest::kDisk)) return;
   if (d.listingMode != mode::kNone && d.listingMode != mode::kFull) return;
-  // The end of console input goes on at once.
-  if (std::optional<std::string> answer = s.platform.console.readLine()) {
-    d.consoleLine.clear();
-    for (char c : *answer)
-      if (c != ' ' && c != '\t') d.consoleLine.push_back(c);
-  }
+  readConsoleLine(s);  // the end of console input goes on at once
   d.listingDestination = dest::kTerminal;
 }
 

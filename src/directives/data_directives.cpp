@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdlib>
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
@@ -11,6 +9,7 @@
 #include "object/object_writer.h"
 #include "object/relocation.h"
 #include "statement/char_class.h"
+#include "statement/scanner.h"
 #include "statement/line_code.h"
 
 namespace ma85 {
@@ -60,9 +59,6 @@ void markLabelFloat(AssemblerState& s, uint8_t floatKind) {
   if (s.symbols.labelRecord != nullptr) s.symbols.labelRecord->floatKind |= floatKind;
 }
 
-void skipBlanks(LineState& line) {
-  while (isBlankOrTab(line.current())) ++line.operandCursor;
-}
 
 // Each operand of a list is judged alone: what made the previous one relocatable or external
 // must not reach the next one's records.
@@ -142,54 +138,22 @@ void readLongItem(AssemblerState& s, DataLine& d) {
   placeValue(s, d, s.expr.result.value, 4);
 }
 
-// Length of the decimal number at pos: optional sign, digits with an optional fraction (at
-// least one digit), optional exponent. 0 when no number starts there.
-std::size_t decimalNumberLength(const LineState& line, std::size_t pos) {
-  std::size_t i = pos;
-  if (line.at(i) == '+' || line.at(i) == '-') ++i;
-  std::size_t digits = 0;
-  for (; isDigit(line.at(i)); ++i) ++digits;
-  if (line.at(i) == '.') {
-    ++i;
-    for (; isDigit(line.at(i)); ++i) ++digits;
-  }
-  if (digits == 0) return 0;
-  if (line.at(i) == 'E' || line.at(i) == 'e') {
-    std::size_t j = i + 1;
-    if (line.at(j) == '+' || line.at(j) == '-') ++j;
-    if (isDigit(line.at(j))) {
-      while (isDigit(line.at(j))) ++j;
-      i = j;
-    }
-  }
-  return i - pos;
-}
-
-// The floating-point operand at the cursor, as IEEE bits (4 or 8 bytes). Text that is not a
-// decimal number gives zero. The cursor then moves to the end of the operand text.
-Int80 readFloatOperand(LineState& line, bool doublePrecision) {
-  std::array<char, kSourceLineSize + 1> text{};
-  std::size_t length = std::min(decimalNumberLength(line, line.operandCursor), kSourceLineSize);
-  for (std::size_t i = 0; i < length; ++i) text[i] = line.at(line.operandCursor + i);
-  Int80 bits;
-  if (length != 0) {
-    if (doublePrecision)
-      bits = Int80::fromUnsigned(std::bit_cast<uint64_t>(std::strtod(text.data(), nullptr)));
-    else
-      bits = Int80::fromUnsigned(std::bit_cast<uint32_t>(std::strtof(text.data(), nullptr)));
-  }
-  for (char c = line.current(); !(isBlankOrTab(c) || c == '\n' || c == '*' || c == ',' || c == ';');
-       c = line.current())
-    ++line.operandCursor;
-  return bits;
+// The floating-point operand at the cursor as IEEE bits (4 or 8 bytes, zero for text that is
+// not a decimal number); the cursor moves to the end of the operand text.
+Int80 readFloatOperand(AssemblerState& s, bool doublePrecision) {
+  std::array<uint8_t, 8> bytes{};
+  readFloat(s, doublePrecision, bytes);
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[static_cast<std::size_t>(i)];
+  return Int80::fromUnsigned(bits);
 }
 
 void readFloatItem(AssemblerState& s, DataLine& d) {
-  placeValue(s, d, readFloatOperand(s.line, false), 4);
+  placeValue(s, d, readFloatOperand(s, false), 4);
 }
 
 void readDoubleItem(AssemblerState& s, DataLine& d) {
-  placeValue(s, d, readFloatOperand(s.line, true), 8);
+  placeValue(s, d, readFloatOperand(s, true), 8);
 }
 
 // BLKB, BLKW, BLKL: count copies of a unit-byte fill value.

@@ -5,6 +5,7 @@
 #include "diag/diagnostics.h"
 #include "directives/directive_table.h"
 #include "driver/assembler_state.h"
+#include "driver/console_input.h"
 #include "expr/evaluator.h"
 #include "object/object_writer.h"
 #include "object/relocation.h"
@@ -17,9 +18,6 @@ namespace {
 // A module declares at most 65531 external symbols.
 inline constexpr uint16_t kExternalLimit = 0xFFFC;
 
-void skipBlanks(LineState& line) {
-  while (isBlankOrTab(line.current())) ++line.operandCursor;
-}
 
 bool endsName(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '*' || c == ',' || c == ';';
@@ -76,12 +74,7 @@ char askAnswer(AssemblerState& s) {
     console.write("\n");
     return c;
   }
-  std::optional<std::string> typed = console.readLine();
-  d.consoleLine.clear();
-  if (typed) {
-    for (char c : *typed)
-      if (!isBlankOrTab(c)) d.consoleLine.push_back(c);
-  }
+  readConsoleLine(s);  // an ended input reads as an empty line
   d.consoleLine.push_back('\n');
   return d.consoleLine[0];
 }
@@ -218,7 +211,7 @@ void handleAsk(AssemblerState& s) {
 
 void resetLinkageForModule(AssemblerState& s) {
   s.linkage = LinkageState{};
-  s.symbols.autoGlobalCount = 0;
+  s.symbols.autoGlobalCount = 0;  // the labels GLOBALS made public count per module
 }
 
 }  // namespace ma85

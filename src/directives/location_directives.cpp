@@ -20,9 +20,6 @@ inline constexpr std::size_t kExitMessageLength = 79;
 inline constexpr std::size_t kCommentRecordLength = 80;
 inline constexpr std::string_view kAcceptedOptions = "123ADEHMSTXZ";
 
-void skipBlanks(LineState& line) {
-  while (isBlankOrTab(line.current())) ++line.operandCursor;
-}
 
 SectionEntry& currentEntry(SectionState& sec) {
   return sec.sectionTable[sec.currentSection];

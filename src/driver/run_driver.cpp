@@ -14,6 +14,7 @@
 #include "listing/listing.h"
 #include "listing/symbol_listing.h"
 #include "macro/macro.h"
+#include "object/object_format.h"
 #include "object/object_writer.h"
 #include "source/source_reader.h"
 #include "statement/line_processor.h"
@@ -71,18 +72,6 @@ Step checkPassEnd(AssemblerState& s) {
   return Step::Continue;
 }
 
-/// Buffers of fixed size are reserved once per module, so that no line has to grow them.
-void obtainWorkBuffers(AssemblerState& s) {
-  s.object.objectBuffer.reserve(kObjectBlockSize + 200);
-  s.object.relocationRecords.reserve(200);
-  s.object.externalRecords.reserve(200);
-  s.object.sectionSelectBuffer.reserve(50);
-  s.object.locationBuffer.reserve(50);
-  s.object.listingLinkRecords.reserve(1285);
-  s.listing.diskListingBuffer.reserve(8242);
-  s.listing.listingLine.reserve(512);
-}
-
 void resetForModule(AssemblerState& s) {
   DriverState& d = s.driver;
   d.passNumber = 1;
@@ -90,7 +79,6 @@ void resetForModule(AssemblerState& s) {
   d.operatorState = 0;
   resetObjectForModule(s);
   resetLinkageForModule(s);
-  s.symbols.autoGlobalCount = 0;
   s.sections.startAddressGiven = false;
   s.sections.optionLetters.fill(0);
   resetMacrosForModule(s);
@@ -110,8 +98,6 @@ void resetForPass(AssemblerState& s) {
   resetMacrosForPass(s);
   clearLineRecords(s);
   resetListingForPass(s);
-  s.line.commentBlock = false;
-  s.line.commentEndsAfterLine = false;
   resetScannerForPass(s);
   resetExprForPass(s);
 }
@@ -217,7 +203,7 @@ void startPass2(AssemblerState& s) {
   if (linkListing) {
     // Staged after the per-pass reset so that it goes out with the first line of pass 2.
     std::vector<uint8_t>& r = s.object.listingLinkRecords;
-    r.push_back(0x0D);
+    r.push_back(rec::kListingStart);
     for (int shift = 0; shift < 32; shift += 8) r.push_back(uint8_t(listingStart >> shift));
   }
   l.linesOnPage = static_cast<uint16_t>(l.topMargin + 15 + (linkListing ? 1 : 0));
@@ -283,7 +269,6 @@ Step assembleModule(AssemblerState& s) {
   d.listingDestination = dest::kNone;
   d.listingMode = d.savedMode;
   d.keyboardPollMask = 0x20;
-  obtainWorkBuffers(s);
   resetForModule(s);
   resetForPass(s);
   // "$", CODE and DATA are entered on line 0, in the predefined sections.

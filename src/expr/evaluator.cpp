@@ -176,7 +176,7 @@ Outcome evaluate(AssemblerState& s) {
 
   for (;;) {
     if (e.spacesSwitch) {
-      while (isBlankOrTab(line.current())) ++line.operandCursor;
+      skipBlanks(line);
     }
     const char c = line.current();
     Outcome o = Outcome::Value;

@@ -14,7 +14,6 @@ namespace {
 constexpr int kCodeFieldColumns = 16;
 constexpr int kBytesPerLine = 5;
 constexpr int kPairsPerLine = 3;
-constexpr std::size_t kListingLineReserve = 1024;
 
 void appendBlanks(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
@@ -193,7 +192,6 @@ void resetListingForPass(AssemblerState& s) {
   l.macroListing = true;
   l.dataListing = true;
   l.listingLine.clear();
-  l.listingLine.reserve(kListingLineReserve);
   LineState& line = s.line;
   line.commentBlock = false;
   line.commentDelimiter = '\n';

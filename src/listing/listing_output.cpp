@@ -10,8 +10,8 @@ constexpr std::size_t kDiskBlock = 8191;
 constexpr std::size_t kFoldIndent = 32;
 
 void writeTerminal(AssemblerState& s, std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 64);
+  std::string& out = s.listing.terminalText;
+  out.clear();
   unsigned column = 0;
   const unsigned width = s.listing.pageWidth;
   for (char c : text) {

@@ -7,8 +7,19 @@
 
 namespace ma85 {
 
+inline constexpr std::size_t kListingLineReserve = 1024;  // a line's 30 columns, text and error
+inline constexpr std::size_t kDiskListingBufferSize = 8242;
+
 struct ListingState {
-  std::string listingLine;  // text being built, printed with printListing
+  // The buffers get their room once per run, so listing a line never allocates.
+  ListingState() {
+    listingLine.reserve(kListingLineReserve);
+    terminalText.reserve(2 * kListingLineReserve);
+    diskListingBuffer.reserve(kDiskListingBufferSize);
+  }
+
+  std::string listingLine;   // text being built, printed with printListing
+  std::string terminalText;  // the terminal writer's output of one printListing call
   std::vector<char> diskListingBuffer;
   uint32_t listingPosition = 0;
 

@@ -33,6 +33,11 @@ inline bool isOperandEnd(const LineState& line, std::size_t i) {
   return isOperandEndChar(line.at(i)) && !isQuotedAlone(line, i);
 }
 
+/// Moves the operand cursor over blanks and tabs.
+inline void skipBlanks(LineState& line) {
+  while (isBlankOrTab(line.current())) ++line.operandCursor;
+}
+
 inline char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }

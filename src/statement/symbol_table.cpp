@@ -364,7 +364,6 @@ void resetSymbolsForModule(AssemblerState& s) {
   enterLocation(s);
   resetLocalStore(t);
   t.symbolNumberCounter = 1;
-  t.autoGlobalCount = 0;
   t.labelRecord = nullptr;
   definePredefinedSections(s, false);
 }
