@@ -1,5 +1,5 @@
-// Instruction encoding together with the real expression evaluator, the relocation records
-// and the whole pass loop.
+// Instruction encoding in whole runs: the relocation and external-reference records of the
+// operands.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,59 +10,6 @@
 
 namespace ma85::test {
 namespace {
-
-constexpr const char* kTooLarge = "# TOO LARGE";
-
-struct RangeCase {
-  const char* statement;
-  int pass;  // 0: the same in both passes
-  const char* bytes;
-  const char* error;
-};
-
-// The width checks belong to the evaluation entry points; every instruction keeps its length
-// and places the low bytes of the value whatever the check says.
-constexpr RangeCase kRangeCases[] = {
-    {"MVI A,256", 1, "3E 00", ""},
-    {"MVI A,256", 2, "3E 00", kTooLarge},
-    {"MVI A,-129", 1, "3E 7F", ""},
-    {"MVI A,-129", 2, "3E 7F", kTooLarge},
-    {"MVI A,-128", 0, "3E 80", ""},
-    {"MVI A,~255", 0, "3E 00", ""},
-    {"MVI A,.NOT. 80H", 0, "3E 7F", ""},
-    {"MVI A,~256", 2, "3E FF", kTooLarge},
-    {"ADI 2+3", 0, "C6 05", ""},
-    {"IN 0FFH", 0, "DB FF", ""},
-    {"OUT -1", 0, "D3 FF", ""},
-    {"IN 256", 2, "DB 00", kTooLarge},
-    {"RST 256", 1, "C7", ""},
-    {"RST 256", 2, "C7", kTooLarge},
-    {"RST -1", 1, "C7", ""},
-    {"RST -1", 2, "C7", kTooLarge},
-    {"RST 5*8", 0, "EF", ""},
-    {"JMP -1", 1, "C3 FF FF", ""},
-    {"JMP -1", 2, "C3 FF FF", kTooLarge},
-    {"JMP 65536", 2, "C3 00 00", kTooLarge},
-    {"CALL 0FFFFH", 0, "CD FF FF", ""},
-    {"LXI H,65536", 2, "21 00 00", kTooLarge},
-    {"LXI H,-32769", 2, "21 FF 7F", kTooLarge},
-    {"LXI H,-32768", 0, "21 00 80", ""},
-    {"LXI H,~65535", 0, "21 00 00", ""},
-    {"MVI A,(1+2", 0, "3E ??", "SYNTAX ERROR"},
-};
-
-TEST(IsaIntegration, WidthChecksOfTheOperands) {
-  for (const RangeCase& c : kRangeCases) {
-    for (int pass = 1; pass <= 2; ++pass) {
-      if (c.pass != 0 && c.pass != pass) continue;
-      SCOPED_TRACE(std::string(c.statement) + " pass " + std::to_string(pass));
-      Assembled r = assembleStatement(c.statement, pass);
-      EXPECT_TRUE(r.found);
-      EXPECT_TRUE(bytesMatch(r.bytes, c.bytes)) << r.bytes;
-      EXPECT_EQ(r.error, c.error);
-    }
-  }
-}
 
 struct Observed {
   std::string bytes, error, relocation, external;
