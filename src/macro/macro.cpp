@@ -11,6 +11,7 @@ bool nextExpansionLine(AssemblerState& s) {
 }
 bool callMacro(AssemblerState&) { return false; }
 void beginMacroDefinition(AssemblerState&, const char*) {}
+std::string_view innermostCallArguments(const AssemblerState&) { return {}; }
 void resetMacrosForModule(AssemblerState&) {}
 void resetMacrosForPass(AssemblerState& s) {
   s.macro.macFirst = false;

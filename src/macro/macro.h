@@ -1,6 +1,8 @@
 // Macro services used by the line loop. Until macros are built, no name is a macro.
 #pragma once
 
+#include <string_view>
+
 namespace ma85 {
 
 struct AssemblerState;
@@ -13,6 +15,9 @@ bool nextExpansionLine(AssemblerState& s);
 bool callMacro(AssemblerState& s);
 /// The label of a MACRO line: the name of the macro being defined.
 void beginMacroDefinition(AssemblerState& s, const char* name);
+/// The argument text of the innermost macro call being expanded (what follows the macro name
+/// on the call line); empty when no expansion is in progress. IFMA and IFNMA walk it.
+std::string_view innermostCallArguments(const AssemblerState& s);
 void resetMacrosForModule(AssemblerState& s);
 void resetMacrosForPass(AssemblerState& s);
 
