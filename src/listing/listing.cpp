@@ -186,8 +186,8 @@ void resetListingForPass(AssemblerState& s) {
   // The page number is the driver's: it starts each module and each pass-2 title at 1, and
   // this reset runs after the first heading of pass 2 has been printed.
   l.linesOnPage = 0;
-  l.titleText = "\n";
-  l.subtitleText = "\n";
+  l.titleText.assign(1, '\n');  // assign(1, c): GCC 12 sees a false overlap in = "\n"
+  l.subtitleText.assign(1, '\n');
   l.conditionListing = true;
   l.macroListing = true;
   l.dataListing = true;

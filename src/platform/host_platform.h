@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/terminal_keys.h"
 
 namespace ma85 {
 
@@ -12,8 +13,11 @@ class HostConsole : public Console {
  public:
   void write(std::string_view text) override;
   std::optional<std::string> readLine() override;
-  bool keyWaiting() override;
-  int readKeyNoEcho() override;
+  bool keyWaiting() override { return keys_.keyWaiting(); }
+  int readKeyNoEcho() override { return keys_.readKey(); }
+
+ private:
+  TerminalKeys keys_;
 };
 
 /// The system spooler lpr, started on first use. When it cannot be started or goes away,
