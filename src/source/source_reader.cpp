@@ -1,5 +1,6 @@
 #include "source/source_reader.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "diag/diagnostics.h"
@@ -19,6 +20,7 @@ constexpr std::size_t kLineCharacters = kSourceLineSize - 1;
 void makeEmpty(SourceStream& stream) {
   stream.buffer[0] = kBufferEnd;
   stream.readPosition = 0;
+  stream.dataEnd = 0;
 }
 
 /// Reads the next block into the stream's buffer and returns the number of bytes the file
@@ -34,6 +36,9 @@ std::size_t readBlock(AssemblerState& s, SourceStream& stream) {
   }
   stream.buffer[count] = kBufferEnd;
   stream.readPosition = 0;
+  // A 1AH anywhere in the block ends its data: what follows it is never seen.
+  const void* mark = std::memchr(stream.buffer.data(), kBufferEnd, count + 1);
+  stream.dataEnd = static_cast<std::size_t>(static_cast<const uint8_t*>(mark) - stream.buffer.data());
   return raw;
 }
 
@@ -43,12 +48,14 @@ struct LineBuilder {
   std::size_t length = 0;
   bool dropped = false;  // characters beyond the line's capacity were passed over
 
-  void store(char c) {
-    if (length < kLineCharacters) {
-      line.sourceLine[length++] = c;
-    } else {
+  void store(const uint8_t* text, std::size_t count) {
+    std::size_t room = kLineCharacters - length;
+    if (count > room) {
+      count = room;
       dropped = true;
     }
+    std::memcpy(line.sourceLine.data() + length, text, count);
+    length += count;
   }
   // A carriage return stored just before a line feed in the buffer is the first half of a CR LF
   // pair; a line completed because the file has no more blocks keeps it.
@@ -67,24 +74,24 @@ enum class CopyResult { LineComplete, StreamEnded };
 /// the next block.
 CopyResult copyLine(AssemblerState& s, SourceStream& stream, LineBuilder& builder, bool isMain) {
   for (;;) {
-    uint8_t c = stream.buffer[stream.readPosition];
-    if (c == kLineFeed) {
-      ++stream.readPosition;
+    const uint8_t* from = stream.buffer.data() + stream.readPosition;
+    const std::size_t available = stream.dataEnd - stream.readPosition;
+    if (const void* found = std::memchr(from, kLineFeed, available)) {
+      const std::size_t count = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - from);
+      builder.store(from, count);
+      stream.readPosition += count + 1;
       builder.finish(true);
       return CopyResult::LineComplete;
     }
-    if (c == kBufferEnd) {
-      std::size_t raw = readBlock(s, stream);
-      if (isMain) {
-        int64_t position = s.platform.files.tell(stream.file);
-        s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
-        s.source.blockLength = static_cast<uint16_t>(raw);
-      }
-      if (raw == 0) return CopyResult::StreamEnded;
-      continue;
+    builder.store(from, available);
+    stream.readPosition = stream.dataEnd;
+    std::size_t raw = readBlock(s, stream);
+    if (isMain) {
+      int64_t position = s.platform.files.tell(stream.file);
+      s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+      s.source.blockLength = static_cast<uint16_t>(raw);
     }
-    builder.store(static_cast<char>(c));
-    ++stream.readPosition;
+    if (raw == 0) return CopyResult::StreamEnded;
   }
 }
 

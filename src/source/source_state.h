@@ -15,6 +15,7 @@ struct SourceStream {
   FileHandle file = kNoFile;
   std::array<uint8_t, kSourceBlockSize + 10> buffer{};  // data, then the 1AH end mark
   std::size_t readPosition = 0;
+  std::size_t dataEnd = 0;  // the first 1AH in the buffer: its data end there
 };
 
 struct SourceState {

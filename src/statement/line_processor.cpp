@@ -35,7 +35,7 @@ void accountPreviousLine(AssemblerState& s) {
   s.sections.sectionSize = s.sections.sectionSize + Int80::fromUnsigned(n);
 }
 
-/// lineLength follows the line feed wherever the line came from (source or expansion).
+/// An expansion line is ended by its line feed; the source reader sets lineLength itself.
 void markLineEnd(LineState& line) {
   std::size_t end = 0;
   while (end < kSourceLineSize - 1 && line.sourceLine[end] != '\n') ++end;
@@ -314,7 +314,7 @@ void processPass(AssemblerState& s) {
     line.lineStart = 0;
     line.operandCursor = 0;
     line.operandStart = 0;
-    markLineEnd(line);
+    if (expansionLine) markLineEnd(line);
     ++d.linesAssembled;
     s.listing.listingLine.clear();
     if (line.commentEndsAfterLine) {
