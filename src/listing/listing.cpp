@@ -1,5 +1,6 @@
 #include "listing/listing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,18 @@ constexpr int kPairsPerLine = 3;
 
 void appendBlanks(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
+}
+
+/// The line number right-aligned in five columns, then two blanks.
+void appendLineNumber(std::string& out, unsigned number) {
+  char text[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::size_t first = 10;
+  do {
+    text[--first] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  first = std::min<std::size_t>(first, 5);
+  out.append(text + first, sizeof text - first);
 }
 
 void listAddressField(AssemblerState& s) {
@@ -140,16 +153,14 @@ void pageHeadingCheck(AssemblerState& s) {
 
 void hexByte(AssemblerState& s, uint8_t byte) {
   static constexpr char digits[] = "0123456789ABCDEF";
-  s.listing.listingLine.push_back(digits[byte >> 4]);
-  s.listing.listingLine.push_back(digits[byte & 15]);
+  const char pair[2] = {digits[byte >> 4], digits[byte & 15]};
+  s.listing.listingLine.append(pair, 2);
 }
 
 void listSourceLine(AssemblerState& s) {
   const LineState& line = s.line;
   std::string& out = s.listing.listingLine;
-  char number[16];
-  std::snprintf(number, sizeof number, "%5u  ", static_cast<unsigned>(s.driver.linesAssembled));
-  out += number;
+  appendLineNumber(out, s.driver.linesAssembled);
   listAddressField(s);
 
   int freeColumns = kCodeFieldColumns;

@@ -1,5 +1,7 @@
 #include "listing/listing_output.h"
 
+#include <algorithm>
+
 #include "driver/assembler_state.h"
 
 namespace ma85 {
@@ -9,24 +11,49 @@ namespace {
 constexpr std::size_t kDiskBlock = 8191;
 constexpr std::size_t kFoldIndent = 32;
 
+/// Length of the run of ordinary characters at the start of text: up to the first of the
+/// characters the writer treats on their own.
+template <char... kSpecial>
+std::size_t plainRun(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && ((text[n] != kSpecial) && ...)) ++n;
+  return n;
+}
+
+/// Characters of a run that fit before the folding column; a line already at or past it takes
+/// one character before it folds.
+std::size_t fitting(std::size_t run, unsigned column, unsigned width) {
+  const std::size_t room = column < width ? width - column : 1;
+  return run < room ? run : room;
+}
+
 void writeTerminal(AssemblerState& s, std::string_view text) {
   std::string& out = s.listing.terminalText;
   out.clear();
   unsigned column = 0;
   const unsigned width = s.listing.pageWidth;
-  for (char c : text) {
+  while (!text.empty()) {
+    const char c = text.front();
+    std::size_t used = 1;
     if (c == '\t') {
       unsigned next = (column / 8 + 1) * 8;
       out.append(next - column, ' ');
       column = next;
-      continue;
+      text.remove_prefix(1);
+      continue;  // a tab never folds the line
     }
     if (c == '\f') {
       out.push_back('\n');
+      ++column;
+    } else if (c == '\n') {
+      out.push_back('\n');
+      column = 0;
     } else {
-      out.push_back(c);
-      column = c == '\n' ? 0 : column + 1;
+      used = fitting(plainRun<'\t', '\n', '\f'>(text), column, width);
+      out.append(text.data(), used);
+      column += static_cast<unsigned>(used);
     }
+    text.remove_prefix(used);
     if (column >= width) {
       out.push_back('\n');
       out.append(kFoldIndent, ' ');
@@ -41,22 +68,29 @@ struct PrinterDiskSink {
   bool printer;
   bool disk;
 
-  void put(char c) {
-    if (printer) s.platform.printer.put(c);
-    if (disk) {
-      s.listing.diskListingBuffer.push_back(c);
+  void put(std::string_view run) {
+    if (printer) {
+      for (char c : run) s.platform.printer.put(c);
     }
+    if (disk) s.listing.diskListingBuffer.insert(s.listing.diskListingBuffer.end(), run.begin(), run.end());
   }
-  void putPrinterOnly(char c) {
-    if (printer) s.platform.printer.put(c);
+  void putPrinterOnly(std::size_t blanks) {
+    if (printer) {
+      for (std::size_t i = 0; i < blanks; ++i) s.platform.printer.put(' ');
+    }
   }
   void putDiskOnly(char c) {
     if (disk) s.listing.diskListingBuffer.push_back(c);
   }
   void lineEnd() {
-    put('\r');
-    put('\n');
+    put("\r\n");
     ++s.listing.linesOnPage;
+  }
+  /// Characters that may go to the disk buffer before it must be written: the buffer is written
+  /// as soon as it holds a whole block.
+  std::size_t roomInBlock() const {
+    const std::size_t size = s.listing.diskListingBuffer.size();
+    return !disk || size >= kDiskBlock ? kDiskBlock : kDiskBlock - size;
   }
   void blockCheck() {
     if (s.listing.diskListingBuffer.size() >= kDiskBlock) flushDiskListing(s);
@@ -66,24 +100,31 @@ struct PrinterDiskSink {
 void writePrinterDisk(AssemblerState& s, std::string_view text, uint8_t destination) {
   PrinterDiskSink sink{s, (destination & dest::kPrinter) != 0,
                        (destination & dest::kDisk) != 0 && s.driver.diskListingOpen};
+  static constexpr std::string_view kIndent = "                                ";
+  static_assert(kIndent.size() == kFoldIndent);
   unsigned column = 0;
   const unsigned width = s.listing.pageWidth;
-  for (char c : text) {
+  while (!text.empty()) {
+    const char c = text.front();
+    std::size_t used = 1;
     if (c == '\t') {
       unsigned next = (column / 8 + 1) * 8;
-      for (unsigned i = column; i < next; ++i) sink.putPrinterOnly(' ');
+      sink.putPrinterOnly(next - column);
       sink.putDiskOnly('\t');
       column = next;
     } else if (c == '\n') {
       sink.lineEnd();
       column = 0;
     } else {
-      sink.put(c);
-      ++column;
+      used = fitting(plainRun<'\t', '\n'>(text), column, width);
+      used = std::min(used, sink.roomInBlock());
+      sink.put(text.substr(0, used));
+      column += static_cast<unsigned>(used);
     }
+    text.remove_prefix(used);
     if (column >= width) {
       sink.lineEnd();
-      for (std::size_t i = 0; i < kFoldIndent; ++i) sink.put(' ');
+      sink.put(kIndent);
       column = kFoldIndent;
     }
     sink.blockCheck();
