@@ -46,8 +46,34 @@ void putRecordByte(AssemblerState& s, uint8_t byte) {
   if (buffer.size() >= kObjectBufferSize) writeBuffer(s);
 }
 
+/// Record bytes in runs: each run stops where putRecordByte would write the buffer.
+void putRecordBytes(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
+  std::vector<uint8_t>& buffer = s.object.objectBuffer;
+  while (count > 0) {
+    const std::size_t room = kObjectBufferSize - std::min(buffer.size(), kObjectBufferSize - 1);
+    const std::size_t run = std::min(count, room);
+    buffer.insert(buffer.end(), bytes, bytes + run);
+    bytes += run;
+    count -= run;
+    if (buffer.size() >= kObjectBufferSize) writeBuffer(s);
+  }
+}
+
+/// Code bytes in runs: each run stops where putChecked would write the buffer.
+void putCheckedRun(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
+  std::vector<uint8_t>& buffer = s.object.objectBuffer;
+  while (count > 0) {
+    const std::size_t room = kObjectBlockSize - std::min(buffer.size(), kObjectBlockSize - 1);
+    const std::size_t run = std::min(count, room);
+    buffer.insert(buffer.end(), bytes, bytes + run);
+    bytes += run;
+    count -= run;
+    if (buffer.size() >= kObjectBlockSize) writeBuffer(s);
+  }
+}
+
 void putRecords(AssemblerState& s, std::vector<uint8_t>& records) {
-  for (uint8_t b : records) putRecordByte(s, b);
+  putRecordBytes(s, records.data(), records.size());
   records.clear();
 }
 
@@ -137,9 +163,9 @@ void emitLineRecords(AssemblerState& s) {
   const uint16_t n = s.line.lineCodeLength;
   if (n != 0) {
     putRecords(s, o.locationBuffer);
-    putRecordByte(s, rec::kCode);
-    putRecordByte(s, static_cast<uint8_t>(n));
-    for (uint16_t i = 0; i < n; ++i) putChecked(s, s.line.lineCode[i]);
+    const uint8_t codeRecord[2] = {rec::kCode, static_cast<uint8_t>(n)};
+    putRecordBytes(s, codeRecord, 2);
+    putCheckedRun(s, s.line.lineCode.data(), n);
     putRecords(s, o.relocationRecords);
     putRecords(s, o.externalRecords);
   }
