@@ -91,8 +91,10 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
   LineState& line = s.line;
   std::array<char, 61>& buffer = line.operationField;
   std::size_t stored = 0;
+  // Every scan below stops at the line feed that ends the line, so the text is read directly.
+  const char* text = line.sourceLine.data();
   std::size_t p = line.lineStart;
-  char c = line.at(p);
+  char c = text[p];
   bool hasLabel = false;
 
   if (c == '\n') {
@@ -110,9 +112,9 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
 
   if (isBlankOrTab(c)) {
     // An indented label must end with a colon.
-    while (isBlankOrTab(line.at(p))) ++p;
+    while (isBlankOrTab(text[p])) ++p;
     for (;;) {
-      char ch = line.at(p);
+      char ch = text[p];
       if (ch == ':') {
         ++p;
         hasLabel = true;
@@ -122,8 +124,8 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
       buffer[stored++] = ch;
       ++p;
       if (stored == kFieldNameLimit) {
-        while (!isFieldEndChar(line.at(p))) ++p;
-        hasLabel = line.at(p - 1) == ':';
+        while (!isFieldEndChar(text[p])) ++p;
+        hasLabel = text[p - 1] == ':';
         break;
       }
     }
@@ -131,7 +133,7 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
   } else {
     // A label in column 1: a ";" belongs to the name here.
     for (;;) {
-      char ch = line.at(p);
+      char ch = text[p];
       if (ch == ':') {
         ++p;
         break;
@@ -141,7 +143,7 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
       ++p;
       if (stored == kFieldNameLimit) {
         for (;;) {
-          char rest = line.at(p);
+          char rest = text[p];
           if (rest == ':') {
             ++p;
             break;
@@ -167,8 +169,9 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
 /// no operation.
 bool splitOperation(AssemblerState& s, std::size_t p) {
   LineState& line = s.line;
-  while (isBlankOrTab(line.at(p))) ++p;
-  char c = line.at(p);
+  const char* text = line.sourceLine.data();  // every scan stops at the line feed
+  while (isBlankOrTab(text[p])) ++p;
+  char c = text[p];
   if (c == '\n' || c == '*' || c == ';') {
     if (c != '\n') line.noAddressLine = true;
     line.operandCursor = p;
@@ -179,7 +182,7 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
   std::array<char, 61>& field = line.operationField;
   std::size_t stored = 0;
   for (;;) {
-    char ch = line.at(p);
+    char ch = text[p];
     if (ch == '\n') break;
     if (isBlankOrTab(ch) || ch == ';') {
       ++p;
@@ -188,17 +191,17 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
     field[stored++] = ch;
     ++p;
     if (stored == kFieldNameLimit) {
-      while (!isFieldEndChar(line.at(p))) ++p;
+      while (!isFieldEndChar(text[p])) ++p;
       break;
     }
   }
   for (std::size_t i = stored; i < field.size(); ++i) field[i] = 0;
   for (std::size_t i = 0; i + 1 < line.operationText.size(); ++i) line.operationText[i] = field[i];
   line.operationText.back() = 0;
-  while (isBlankOrTab(line.at(p))) ++p;
+  for (std::size_t i = 0; i < stored; ++i) field[i] = upperCase(field[i]);
+  while (isBlankOrTab(text[p])) ++p;
   line.operandStart = p;
   line.operandCursor = p;
-  for (std::size_t i = 0; i < stored; ++i) field[i] = upperCase(field[i]);
   return true;
 }
 
