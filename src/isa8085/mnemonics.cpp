@@ -19,7 +19,9 @@ bool lookupMnemonic(AssemblerState& s) {
   for (std::size_t row = table.index[static_cast<std::size_t>(first - 'A')];
        !table.rows[row].name.empty(); ++row) {
     const MnemonicRow& entry = table.rows[row];
-    if (entry.name != std::string_view(field.data(), length)) continue;
+    // Every name of a table has its length, and the group its first letter: the second
+    // letter settles most rows without a full comparison.
+    if (entry.name[1] != field[1] || entry.name != std::string_view(field.data(), length)) continue;
     s.isa.opcode = entry.opcode;
     s.isa.alternateOpcode = entry.alternateOpcode;
     entry.encoder(s);
