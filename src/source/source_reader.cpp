@@ -69,30 +69,36 @@ struct LineBuilder {
 
 enum class CopyResult { LineComplete, StreamEnded };
 
+/// Moves the rest of the buffer into the line and reads the next block; false when the file
+/// has no more blocks.
+[[gnu::noinline]] bool nextBlock(AssemblerState& s, SourceStream& stream, LineBuilder& builder,
+                                 bool isMain) {
+  builder.store(stream.buffer.data() + stream.readPosition, stream.dataEnd - stream.readPosition);
+  stream.readPosition = stream.dataEnd;
+  std::size_t raw = readBlock(s, stream);
+  if (isMain) {
+    int64_t position = s.platform.files.tell(stream.file);
+    s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+    s.source.blockLength = static_cast<uint16_t>(raw);
+  }
+  return raw != 0;
+}
+
 /// Copies characters into sourceLine until a line feed ends the line or the file has no more
 /// blocks. The 1AH mark after the data of the buffer (or anywhere within it) sends the copy to
 /// the next block.
 CopyResult copyLine(AssemblerState& s, SourceStream& stream, LineBuilder& builder, bool isMain) {
-  for (;;) {
+  do {
     const uint8_t* from = stream.buffer.data() + stream.readPosition;
-    const std::size_t available = stream.dataEnd - stream.readPosition;
-    if (const void* found = std::memchr(from, kLineFeed, available)) {
+    if (const void* found = std::memchr(from, kLineFeed, stream.dataEnd - stream.readPosition)) {
       const std::size_t count = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - from);
       builder.store(from, count);
       stream.readPosition += count + 1;
       builder.finish(true);
       return CopyResult::LineComplete;
     }
-    builder.store(from, available);
-    stream.readPosition = stream.dataEnd;
-    std::size_t raw = readBlock(s, stream);
-    if (isMain) {
-      int64_t position = s.platform.files.tell(stream.file);
-      s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
-      s.source.blockLength = static_cast<uint16_t>(raw);
-    }
-    if (raw == 0) return CopyResult::StreamEnded;
-  }
+  } while (nextBlock(s, stream, builder, isMain));
+  return CopyResult::StreamEnded;
 }
 
 void closeInclude(AssemblerState& s) {

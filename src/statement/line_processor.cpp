@@ -1,5 +1,6 @@
 #include "statement/line_processor.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "diag/diagnostics.h"
@@ -180,6 +181,7 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
     return false;
   }
   std::array<char, 61>& field = line.operationField;
+  field.fill(0);  // whole-array stores are cheaper than clearing after the name
   std::size_t stored = 0;
   for (;;) {
     char ch = text[p];
@@ -195,8 +197,8 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
       break;
     }
   }
-  for (std::size_t i = stored; i < field.size(); ++i) field[i] = 0;
-  for (std::size_t i = 0; i + 1 < line.operationText.size(); ++i) line.operationText[i] = field[i];
+  static_assert(sizeof line.operationText < sizeof field);
+  std::memcpy(line.operationText.data(), field.data(), line.operationText.size() - 1);
   line.operationText.back() = 0;
   for (std::size_t i = 0; i < stored; ++i) field[i] = upperCase(field[i]);
   while (isBlankOrTab(text[p])) ++p;
