@@ -117,17 +117,12 @@ std::string_view untilLineFeed(const std::string& text) {
 
 }  // namespace
 
-void pageHeadingCheck(AssemblerState& s) {
-  DriverState& d = s.driver;
-  pollKeyboard(s);
-  if (d.operatorState == kOperatorStopped) return;
-  if (d.operatorState != 0) {
-    operatorConsole(s);
-    if (d.operatorState == kOperatorStopped) return;
-  }
-  ListingState& l = s.listing;
-  if (d.listingDestination == dest::kNone || l.linesOnPage < l.pageLength) return;
+namespace {
 
+/// Starts a new page with its heading. Out of line: the check before every line stays small.
+[[gnu::noinline]] void printPageHeading(AssemblerState& s) {
+  const DriverState& d = s.driver;
+  ListingState& l = s.listing;
   std::string heading;
   heading.reserve(l.pageWidth + l.topMargin + l.titleText.size() + l.subtitleText.size() + 16);
   if (l.pageNumber != 1) heading.push_back('\f');
@@ -149,6 +144,21 @@ void pageHeadingCheck(AssemblerState& s) {
   heading += "\n\n";
   ++l.pageNumber;
   printListing(s, heading);
+}
+
+}  // namespace
+
+void pageHeadingCheck(AssemblerState& s) {
+  DriverState& d = s.driver;
+  pollKeyboard(s);
+  if (d.operatorState == kOperatorStopped) return;
+  if (d.operatorState != 0) {
+    operatorConsole(s);
+    if (d.operatorState == kOperatorStopped) return;
+  }
+  const ListingState& l = s.listing;
+  if (d.listingDestination == dest::kNone || l.linesOnPage < l.pageLength) return;
+  printPageHeading(s);
 }
 
 void hexByte(AssemblerState& s, uint8_t byte) {

@@ -87,7 +87,8 @@ enum class CopyResult { LineComplete, StreamEnded };
 /// Copies characters into sourceLine until a line feed ends the line or the file has no more
 /// blocks. The 1AH mark after the data of the buffer (or anywhere within it) sends the copy to
 /// the next block.
-CopyResult copyLine(AssemblerState& s, SourceStream& stream, LineBuilder& builder, bool isMain) {
+[[gnu::always_inline]] inline CopyResult copyLine(AssemblerState& s, SourceStream& stream,
+                                                  LineBuilder& builder, bool isMain) {
   do {
     const uint8_t* from = stream.buffer.data() + stream.readPosition;
     if (const void* found = std::memchr(from, kLineFeed, stream.dataEnd - stream.readPosition)) {
