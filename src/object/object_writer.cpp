@@ -46,30 +46,23 @@ void putRecordByte(AssemblerState& s, uint8_t byte) {
   if (buffer.size() >= kObjectBufferSize) writeBuffer(s);
 }
 
-/// Record bytes in runs: each run stops where putRecordByte would write the buffer.
-void putRecordBytes(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
+/// Bytes in runs, each stopping where putRecordByte (mark kObjectBufferSize) or putChecked
+/// (mark kObjectBlockSize) would write the buffer.
+template <std::size_t mark>
+void putRun(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
   std::vector<uint8_t>& buffer = s.object.objectBuffer;
   while (count > 0) {
-    const std::size_t room = kObjectBufferSize - std::min(buffer.size(), kObjectBufferSize - 1);
+    const std::size_t room = mark - std::min(buffer.size(), mark - 1);
     const std::size_t run = std::min(count, room);
     buffer.insert(buffer.end(), bytes, bytes + run);
     bytes += run;
     count -= run;
-    if (buffer.size() >= kObjectBufferSize) writeBuffer(s);
+    if (buffer.size() >= mark) writeBuffer(s);
   }
 }
 
-/// Code bytes in runs: each run stops where putChecked would write the buffer.
-void putCheckedRun(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
-  std::vector<uint8_t>& buffer = s.object.objectBuffer;
-  while (count > 0) {
-    const std::size_t room = kObjectBlockSize - std::min(buffer.size(), kObjectBlockSize - 1);
-    const std::size_t run = std::min(count, room);
-    buffer.insert(buffer.end(), bytes, bytes + run);
-    bytes += run;
-    count -= run;
-    if (buffer.size() >= kObjectBlockSize) writeBuffer(s);
-  }
+void putRecordBytes(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
+  putRun<kObjectBufferSize>(s, bytes, count);
 }
 
 void putRecords(AssemblerState& s, std::vector<uint8_t>& records) {
@@ -165,7 +158,7 @@ void emitLineRecords(AssemblerState& s) {
     putRecords(s, o.locationBuffer);
     const uint8_t codeRecord[2] = {rec::kCode, static_cast<uint8_t>(n)};
     putRecordBytes(s, codeRecord, 2);
-    putCheckedRun(s, s.line.lineCode.data(), n);
+    putRun<kObjectBlockSize>(s, s.line.lineCode.data(), n);
     putRecords(s, o.relocationRecords);
     putRecords(s, o.externalRecords);
   }
