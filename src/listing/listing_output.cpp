@@ -1,6 +1,8 @@
 #include "listing/listing_output.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "driver/assembler_state.h"
 
@@ -11,14 +13,36 @@ namespace {
 constexpr std::size_t kDiskBlock = 8191;
 constexpr std::size_t kFoldIndent = 32;
 
-/// Length of the run of ordinary characters at the start of text: up to the first of the
-/// characters the writer treats on their own.
-template <char... kSpecial>
-std::size_t plainRun(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && ((text[n] != kSpecial) && ...)) ++n;
-  return n;
-}
+/// Finds the characters a writer treats on their own; each is searched for again only once the
+/// writer has passed it.
+template <std::size_t N>
+class SpecialFinder {
+ public:
+  SpecialFinder(std::string_view text, const std::array<char, N>& special)
+      : text_(text), special_(special) {
+    for (std::size_t k = 0; k < N; ++k) at_[k] = find(special_[k], 0);
+  }
+  /// Length of the run of ordinary characters at the start of rest, a tail of the text.
+  std::size_t plainRun(std::string_view rest) {
+    const std::size_t from = text_.size() - rest.size();
+    std::size_t end = text_.size();
+    for (std::size_t k = 0; k < N; ++k) {
+      if (at_[k] < from) at_[k] = find(special_[k], from);
+      end = std::min(end, at_[k]);
+    }
+    return end - from;
+  }
+
+ private:
+  std::size_t find(char c, std::size_t from) const {
+    const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+  }
+
+  std::string_view text_;
+  std::array<char, N> special_;
+  std::array<std::size_t, N> at_{};
+};
 
 /// Characters of a run that fit before the folding column; a line already at or past it takes
 /// one character before it folds.
@@ -32,6 +56,7 @@ void writeTerminal(AssemblerState& s, std::string_view text) {
   out.clear();
   unsigned column = 0;
   const unsigned width = s.listing.pageWidth;
+  SpecialFinder<3> special(text, {'\t', '\n', '\f'});
   while (!text.empty()) {
     const char c = text.front();
     std::size_t used = 1;
@@ -49,7 +74,7 @@ void writeTerminal(AssemblerState& s, std::string_view text) {
       out.push_back('\n');
       column = 0;
     } else {
-      used = fitting(plainRun<'\t', '\n', '\f'>(text), column, width);
+      used = fitting(special.plainRun(text), column, width);
       out.append(text.data(), used);
       column += static_cast<unsigned>(used);
     }
@@ -104,6 +129,7 @@ void writePrinterDisk(AssemblerState& s, std::string_view text, uint8_t destinat
   static_assert(kIndent.size() == kFoldIndent);
   unsigned column = 0;
   const unsigned width = s.listing.pageWidth;
+  SpecialFinder<2> special(text, {'\t', '\n'});
   while (!text.empty()) {
     const char c = text.front();
     std::size_t used = 1;
@@ -116,7 +142,7 @@ void writePrinterDisk(AssemblerState& s, std::string_view text, uint8_t destinat
       sink.lineEnd();
       column = 0;
     } else {
-      used = fitting(plainRun<'\t', '\n'>(text), column, width);
+      used = fitting(special.plainRun(text), column, width);
       used = std::min(used, sink.roomInBlock());
       sink.put(text.substr(0, used));
       column += static_cast<unsigned>(used);
