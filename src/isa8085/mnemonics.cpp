@@ -11,9 +11,9 @@ bool lookupMnemonic(AssemblerState& s) {
   // simply matches no row.
   char first = static_cast<char>(field[0] & 0xDF);
   if (first < 'A' || first > 'Z') return false;
-  std::size_t length = 0;
-  while (length < field.size() && field[length] != '\0') ++length;
-  if (length < 2 || length > 4) return false;
+  // The field is zero-filled after the name: its length shows at fixed places.
+  if (field[1] == '\0' || field[4] != '\0') return false;
+  const std::size_t length = field[2] == '\0' ? 2 : field[3] == '\0' ? 3 : 4;
 
   const MnemonicTable& table = mnemonicTables[length - 2];
   for (std::size_t row = table.index[static_cast<std::size_t>(first - 'A')];

@@ -160,7 +160,7 @@ bool TerminalKeys::available() {
   return terminal.applied;
 }
 
-bool TerminalKeys::keyWaiting() {
+bool TerminalKeys::pollKey() {
   if (!available()) return false;
   pollfd p{STDIN_FILENO, POLLIN, 0};
   return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;

@@ -22,8 +22,8 @@ class TerminalKeys {
   /// True when keys can be read: standard input is this run's terminal, in the foreground.
   /// Decides on the first call and enters key mode; later calls make no system call.
   bool available();
-  /// One non-blocking check for a typed key.
-  bool keyWaiting();
+  /// One non-blocking check for a typed key; without keys, no system call and no call at all.
+  bool keyWaiting() { return decision_ != Decision::NoKeys && pollKey(); }
   /// One key (waits for it); -1 when the keyboard is not available.
   int readKey();
   /// Echoed line input from here to endLineInput, when key mode is in force.
@@ -34,6 +34,7 @@ class TerminalKeys {
 
  private:
   enum class Decision { Undecided, NoKeys, Keys };
+  bool pollKey();
   Decision decision_ = Decision::Undecided;
 };
 
