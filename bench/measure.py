@@ -27,7 +27,7 @@ BEFORE = {
     ("-DX", 55000): 5_498,
     "syscalls": 55_638,
     "peak_kib": 3_808,
-    "tty_over_pipe": 8.3,
+    "tty_over_pipe": 7.5,
 }
 GOALS = {"-N": 1_500, "-DX": 3_500, "startup": 400_000}
 SIZES = (5000, 55000)

@@ -162,6 +162,10 @@ bool TerminalKeys::available() {
 
 bool TerminalKeys::pollKey() {
   if (!available()) return false;
+  constexpr auto kCheckInterval = std::chrono::milliseconds(1);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastCheck_ < kCheckInterval) return false;
+  lastCheck_ = now;
   pollfd p{STDIN_FILENO, POLLIN, 0};
   return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
 }

@@ -6,8 +6,12 @@
 // line read switches to echoed line input for that read only. The settings found at the start
 // come back when the keyboard is released, on SIGINT, SIGTERM, SIGHUP and SIGQUIT (which then end
 // the run as they would have), while the run is stopped (SIGTSTP), and while it continues in the
-// background; they are put back into key mode when it continues in the foreground.
+// background; they are put back into key mode when it continues in the foreground. The
+// terminal is asked for a key at most once a millisecond: a key typed is then acted on at a
+// poll a moment later, and a fast run does not spend its time asking.
 #pragma once
+
+#include <chrono>
 
 namespace ma85 {
 
@@ -36,6 +40,7 @@ class TerminalKeys {
   enum class Decision { Undecided, NoKeys, Keys };
   bool pollKey();
   Decision decision_ = Decision::Undecided;
+  std::chrono::steady_clock::time_point lastCheck_{};  // of the terminal for a key
 };
 
 }  // namespace ma85
