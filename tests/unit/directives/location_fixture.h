@@ -12,6 +12,7 @@
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
+#include "statement/line_processor.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
 
@@ -33,9 +34,10 @@ class DirectiveFixture : public ::testing::Test {
     s.line.lineLength = text.size();
     s.line.operandCursor = operand;
     s.line.operandStart = operand;
-    s.diag.lineErrorRecorded = false;
-    s.diag.lineErrorMessage = {};
-    resetOperandsForLine(s);
+    // The label a test set stands for the one defineLabel finds after the per-line reset.
+    SymbolRecord* label = s.symbols.labelRecord;
+    resetForLine(s);
+    s.symbols.labelRecord = label;
   }
 
   /// The error recorded for the line, or an empty text.

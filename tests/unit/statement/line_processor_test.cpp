@@ -11,6 +11,7 @@
 #include "listing/listing.h"
 #include "source/source_reader.h"
 #include "directives/sections.h"
+#include "driver/run_driver.h"
 #include "statement/symbol_table.h"
 #include "support/fake_platform.h"
 
@@ -74,11 +75,7 @@ struct Pass {
   }
   void startPass(int pass) {
     s->driver.passNumber = static_cast<uint8_t>(pass);
-    s->driver.linesAssembled = 0;
-    s->diag.errorCount = 0;
-    resetSourceForPass(*s);
-    resetSectionsForPass(*s);
-    resetListingForPass(*s);
+    resetForPass(*s);
   }
   void run() { processPass(*s); }
   const std::string& console() const { return fake.console.output; }
