@@ -11,21 +11,6 @@ namespace ma85::test {
 
 namespace {
 
-class FixtureObserver : public LineObserver {
- public:
-  void lineDone(const AssemblerState& s) override {
-    const LineState& line = s.line;
-    ObservedLine o;
-    o.lineNumber = s.driver.linesAssembled;
-    o.text.assign(line.sourceLine.data() + line.lineStart, line.lineLength - line.lineStart);
-    o.bytes.assign(reinterpret_cast<const char*>(line.lineCode.data()), line.lineCodeLength);
-    o.hasError = s.diag.lineErrorRecorded;
-    if (o.hasError) o.error = std::string(s.diag.lineErrorMessage);
-    lines.push_back(std::move(o));
-  }
-  std::vector<ObservedLine> lines;
-};
-
 struct Expectation {
   std::optional<std::string> bytes;  // "3E 10", or "" for no bytes
   std::optional<std::string> error;
@@ -191,11 +176,12 @@ std::string FixtureResult::report() const {
 FixtureResult runFixture(const std::string& source, const std::vector<std::string>& extraArgs) {
   std::vector<std::string> args{"prog.asm"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  FixtureObserver observer;
+  LineRecorder observer;
   FixtureResult result;
   result.run = runInMemory(args, {{"prog.asm", source}}, "", &observer);
   result.observed = std::move(observer.lines);
   result.failures = checkFixture(source, result.observed);
+  for (std::string& d : passDisagreements(observer)) result.failures.push_back(std::move(d));
   return result;
 }
 

@@ -16,17 +16,9 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/line_recorder.h"
 
 namespace ma85::test {
-
-/// One pass-2 statement as the line loop finished it.
-struct ObservedLine {
-  uint16_t lineNumber = 0;
-  std::string text;  // the source text, without its line feed
-  std::string bytes;
-  bool hasError = false;
-  std::string error;
-};
 
 struct FixtureResult {
   bool ok() const { return failures.empty(); }
