@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <optional>
+#include <sstream>
 
 #include "driver/assembler_state.h"
 
@@ -103,6 +104,8 @@ Expectation parseExpectation(std::string_view line, std::size_t number,
         std::string word = segment.substr(0, k);
         if (word == "error") {
           e.error = trim(std::string_view(segment).substr(k + 1));
+        } else if (word == "args" && number == 1) {
+          // read by fixtureArguments
         } else {
           failures.push_back(where + "unknown expectation '" + word + ":'");
         }
@@ -120,6 +123,18 @@ std::string describe(const ObservedLine& o) {
 }
 
 }  // namespace
+
+std::vector<std::string> fixtureArguments(const std::string& source) {
+  const std::string_view prefix = "; args:";
+  if (source.compare(0, prefix.size(), prefix) != 0) return {};
+  std::size_t end = source.find('\n');
+  std::istringstream words(source.substr(prefix.size(), end == std::string::npos
+                                                            ? std::string::npos
+                                                            : end - prefix.size()));
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  return args;
+}
 
 std::vector<std::string> checkFixture(const std::string& source,
                                       const std::vector<ObservedLine>& observed) {

@@ -62,6 +62,11 @@ const CheckCase kCheckCases[] = {
      " NOP ; note: why\n",
      {seen(1, " NOP ; note: why")},
      {"line 1: unknown expectation 'note:'"}},
+    {"ArgumentsOnTheFirstLineAreKnown", "; args: -T\n NOP\n", {seen(2, " NOP")}, {}},
+    {"ArgumentsFurtherDownAreNot",
+     " NOP\n; args: -T\n",
+     {seen(1, " NOP")},
+     {"line 2: unknown expectation 'args:'"}},
     {"PlainCommentIsIgnored", " NOP ; load the note\n", {seen(1, " NOP ; load the note")}, {}},
     {"MalformedBytesFail",
      " NOP ; = 3E1\n",
@@ -108,6 +113,11 @@ LineRecorder recorded(const std::vector<std::array<int, 3>>& statements) {
     recorder.lineDone(s);
   }
   return recorder;
+}
+
+TEST(FixtureArguments, ComeFromTheFirstLineOnly) {
+  EXPECT_EQ(fixtureArguments("; args: -D -Q\n NOP\n"), (std::vector<std::string>{"-D", "-Q"}));
+  EXPECT_TRUE(fixtureArguments(" NOP\n; args: -D\n").empty());
 }
 
 TEST(PassAgreement, UnequalBytesOfOneLineAreNamed) {
