@@ -2,6 +2,7 @@
 // records they produce.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,25 +101,38 @@ TEST(DataIntegration, BytesAndErrorsOfEachLine) {
   }
 }
 
-// These wait for MASK, TWOCHAR and the conditional directives, which are not built yet.
+// These wait for MASK and TWOCHAR, which are not built yet.
 const LineCase kPendingLineCases[] = {
     // MASK changes string characters and ASCII text, not FCC text.
     {"\tMASK 7FH,80H\n", "\tDB 'A'", "C1", ""},
     {"\tMASK 7FH,80H\n", "\tASCII A|", "C1", ""},
     {"\tMASK 7FH,80H\n", "\tFCC /A/", "41", ""},
     {"\tTWOCHAR ON\n", "\tDB 'CR','AB'", "0D 41 42", ""},
-    // While lines are skipped, data places nothing.
-    {"\tIF 0\n", "\tDB 1", "", ""},
 };
 
-TEST(DataIntegration, DISABLED_BytesUnderMaskTwocharAndConditionals) {
-  for (const LineCase& c : kPendingLineCases) {
+/// Each case assembled alone: the prelude, then the line checked.
+void expectLineCases(std::span<const LineCase> cases) {
+  for (const LineCase& c : cases) {
     Assembly run = assemble(std::string(c.prelude) + c.line + "\n");
     const Statement* st = run.line(c.line);
     ASSERT_NE(st, nullptr) << c.line;
     EXPECT_EQ(st->code(), c.code) << c.line;
     EXPECT_EQ(st->error, c.error) << c.line;
   }
+}
+
+TEST(DataIntegration, DISABLED_BytesUnderMaskTwocharAndConditionals) {
+  expectLineCases(kPendingLineCases);
+}
+
+const LineCase kConditionalLineCases[] = {
+    // While lines are skipped, data places nothing (the IF 0 block is left open: the end of
+    // the pass reports it, not the line).
+    {"\tIF 0\n", "\tDB 1", "", ""},
+};
+
+TEST(DataIntegration, BytesUnderConditionals) {
+  expectLineCases(kConditionalLineCases);
 }
 
 TEST(DataIntegration, SecondCommaIsNoOperand) {
