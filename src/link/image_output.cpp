@@ -99,7 +99,8 @@ std::string linkMap(const LinkResult& r, const std::string& outputName) {
   };
   out += "Link map of " + outputName + "\n\nModules\n";
   for (const LinkedModule& m : r.modules) {
-    line("  %-32s %s\n", m.label.c_str(), m.fromLibrary ? "from the library" : "object");
+    const std::string from = m.fromLibrary ? "taken from the library " + m.file : "object file";
+    line("  %-32s %s\n", m.label.c_str(), from.c_str());
   }
   out += "\nSections\n  Name                             Base   Size   End    Module\n";
   for (const PlacedSection& s : r.sections) {
