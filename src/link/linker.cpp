@@ -481,9 +481,11 @@ class Linker {
     } else if (rec.code == rec::kExternalReference && rec.kind == extkind::kByte) {
       const int64_t v = static_cast<int8_t>(field) + add;
       if (v < -128 || v > 255) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "byte at %s: %s%+d is %04XH, which does not fit in 8 bits",
-                      hex4(at).c_str(), target.c_str(), static_cast<int8_t>(field),
+        char buf[128];
+        const int c = static_cast<int8_t>(field);
+        std::snprintf(buf, sizeof buf, "the byte at %s receives %s%s, %04XH, which does not fit in 8 bits",
+                      hex4(at).c_str(), target.c_str(),
+                      c == 0 ? "" : (c > 0 ? "+" + std::to_string(c) : std::to_string(c)).c_str(),
                       static_cast<unsigned>(v & 0xFFFF));
         moduleError(lm, rec, buf);
         return;
