@@ -129,3 +129,17 @@ INSTANTIATE_TEST_SUITE_P(Link, LinkGoldenTest, testing::ValuesIn(linkCases()), c
 
 }  // namespace
 }  // namespace ma85::test
+
+namespace ma85::test {
+namespace {
+
+// The program of the README's quick start is the one its golden case pins.
+TEST(LinkExample, QuickStartProgramIsTheGoldenOne) {
+  const fs::path golden = fs::path(MA85_GOLDEN_DIR);
+  const std::string bundled = readText(golden / ".." / ".." / "examples" / "hello.asm");
+  ASSERT_FALSE(bundled.empty());
+  EXPECT_EQ(bundled, readText(golden / "link" / "quick-start" / "hello.asm"));
+}
+
+}  // namespace
+}  // namespace ma85::test
