@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace ma85 {
 
@@ -9,7 +10,9 @@ namespace {
 
 void addHex(std::string& out, unsigned value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int i = digits - 1; i >= 0; --i) out.push_back(kDigits[(value >> (4 * i)) & 0xF]);
+  char buf[8];
+  for (int i = 0; i < digits; ++i) buf[i] = kDigits[(value >> (4 * (digits - 1 - i))) & 0xF];
+  out.append(buf, static_cast<std::size_t>(digits));
 }
 
 // Calls emit(address, count) for each data record: the runs of placed bytes cut into pieces of
@@ -19,8 +22,9 @@ void forEachRecord(const LinkResult& r, unsigned size, Emit emit) {
   uint32_t a = 0;
   while (a < 0x10000) {
     if (!r.used[a]) {
-      ++a;
-      continue;
+      const void* next = std::memchr(&r.used[a], 1, 0x10000 - a);
+      if (!next) break;
+      a = static_cast<uint32_t>(static_cast<const uint8_t*>(next) - r.used.data());
     }
     uint32_t n = 0;
     while (a + n < 0x10000 && r.used[a + n] && n < size) ++n;
@@ -34,17 +38,28 @@ void forEachRecord(const LinkResult& r, unsigned size, Emit emit) {
 std::string intelHexImage(const LinkResult& r) {
   std::string out;
   forEachRecord(r, r.recordSize, [&](uint32_t a, uint32_t n) {
+    // One record is built in a buffer of its own and appended whole.
+    char line[2 * 255 + 16];
+    std::size_t k = 0;
+    auto put = [&](unsigned v) {
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      line[k++] = kDigits[(v >> 4) & 0xF];
+      line[k++] = kDigits[v & 0xF];
+    };
     unsigned sum = n + (a >> 8) + (a & 0xFF);
-    out.push_back(':');
-    addHex(out, n, 2);
-    addHex(out, a, 4);
-    addHex(out, 0, 2);
+    line[k++] = ':';
+    put(n);
+    put(a >> 8);
+    put(a & 0xFF);
+    put(0);
     for (uint32_t i = 0; i < n; ++i) {
-      addHex(out, r.image[a + i], 2);
+      put(r.image[a + i]);
       sum += r.image[a + i];
     }
-    addHex(out, (0x100 - (sum & 0xFF)) & 0xFF, 2);
-    out += "\r\n";
+    put((0x100 - (sum & 0xFF)) & 0xFF);
+    line[k++] = '\r';
+    line[k++] = '\n';
+    out.append(line, k);
   });
   const unsigned start = r.start.value_or(0);
   out += ":00";

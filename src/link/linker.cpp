@@ -351,7 +351,7 @@ class Linker {
                                        " placed it first)");
               break;
             }
-            r_.used[a] = true;
+            r_.used[a] = 1;
             owner_[a] = static_cast<int32_t>(m);
             r_.image[a] = static_cast<uint8_t>(bytes[rec.dataAt + i]);
           }

@@ -79,7 +79,7 @@ struct LinkResult {
   std::vector<PlacedSection> sections;
   std::vector<LinkedPublic> publics;  // in link order
   std::array<uint8_t, 0x10000> image{};
-  std::vector<bool> used = std::vector<bool>(0x10000, false);
+  std::vector<uint8_t> used = std::vector<uint8_t>(0x10000, 0);  // 1 where a byte was placed
   std::optional<uint16_t> start;
   uint8_t recordSize = 16;  // of the first module; 0 there means 16
   uint8_t fillCharacter = 0xFF;

@@ -109,6 +109,9 @@ class Reader {
                   m.sectionTablePosition, pos_);
     }
     if (!sectionTable(m)) return false;
+    // Records take four bytes or more on the average; the stream ends where the publics begin.
+    if (m.publicPosition > pos_ && m.publicPosition <= file_.size())
+      m.records.reserve((m.publicPosition - pos_) / 4 + 1);
     if (!recordStream(rec::kEndOfCode, m.records)) return false;
 
     if (m.publicPosition != pos_) {
@@ -180,7 +183,7 @@ class Reader {
   bool recordStream(uint8_t terminator, std::vector<ObjectRecord>& out) {
     for (;;) {
       if (!have(1)) return truncated("record stream", pos_);
-      ObjectRecord r;
+      ObjectRecord& r = out.emplace_back();  // a faulty module is dropped whole
       r.at = pos_;
       r.code = byteAt(pos_);
       if (r.code == terminator) {
@@ -188,9 +191,8 @@ class Reader {
       } else if (!record(r)) {
         return false;
       }
-      out.push_back(std::move(r));
-      if (visitor_) visitor_->record(out.back());
-      if (out.back().code == terminator) return true;
+      if (visitor_) visitor_->record(r);
+      if (r.code == terminator) return true;
     }
   }
 
