@@ -62,6 +62,11 @@ void BM_Link(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.SetComplexityN(static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Link)->Arg(12)->Arg(25)->Arg(50)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Link)
+    ->Arg(12)
+    ->Arg(25)
+    ->Arg(50)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -123,8 +123,8 @@ std::string linkMap(const LinkResult& r, const std::string& outputName) {
     if (s.size == 0) {
       line("  %-32s %04X   %04X   -      %s\n", s.name.c_str(), s.base, s.size, m.label.c_str());
     } else {
-      line("  %-32s %04X   %04X   %04X   %s\n", s.name.c_str(), s.base, s.size,
-           s.base + s.size - 1, m.label.c_str());
+      line("  %-32s %04X   %04X   %04X   %s\n", s.name.c_str(), s.base, s.size, s.base + s.size - 1,
+           m.label.c_str());
     }
   }
   std::vector<const LinkedPublic*> publics;
@@ -139,9 +139,10 @@ std::string linkMap(const LinkResult& r, const std::string& outputName) {
                    [](const LinkedPublic* a, const LinkedPublic* b) { return a->name < b->name; });
   out += "\nPublic symbols by name\n";
   listPublics();
-  std::stable_sort(publics.begin(), publics.end(), [](const LinkedPublic* a, const LinkedPublic* b) {
-    return (a->value & 0xFFFF) < (b->value & 0xFFFF);
-  });
+  std::stable_sort(publics.begin(), publics.end(),
+                   [](const LinkedPublic* a, const LinkedPublic* b) {
+                     return (a->value & 0xFFFF) < (b->value & 0xFFFF);
+                   });
   out += "\nPublic symbols by address\n";
   listPublics();
   out += "\nModule settings\n";

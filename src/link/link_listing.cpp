@@ -80,8 +80,7 @@ void completeListings(const LinkResult& r, LinkHost& host, const std::string& li
       continue;
     }
     if (!host.patchFile(job.file, plan.patches)) {
-      host.err("ma85link: warning: listing " + job.file + " of " + label +
-               " cannot be written\n");
+      host.err("ma85link: warning: listing " + job.file + " of " + label + " cannot be written\n");
     }
   }
 }

@@ -39,16 +39,22 @@ unsigned fieldWidth(uint8_t code, uint8_t kind) {
   if (code == rec::kRelocation) {
     switch (kind) {
       case relkind::kWord:
-      case relkind::kHigh16: return 2;
-      case relkind::kLong: return 4;
-      default: return 1;
+      case relkind::kHigh16:
+        return 2;
+      case relkind::kLong:
+        return 4;
+      default:
+        return 1;
     }
   }
   switch (kind) {
     case extkind::kWord:
-    case extkind::kHigh16: return 2;
-    case extkind::kLong: return 4;
-    default: return 1;
+    case extkind::kHigh16:
+      return 2;
+    case extkind::kLong:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -90,8 +96,8 @@ class Linker {
     r_.files.reserve(inputs_.size());
     for (std::size_t f = 0; f < inputs_.size(); ++f) {
       const std::string& bytes = inputs_[f].bytes;
-      r_.files.push_back(readObject(std::span<const uint8_t>(
-          reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
+      r_.files.push_back(readObject(
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())));
       const ObjectReadResult& read = r_.files.back();
       if (!read.ok) {
         error(inputs_[f].name + ": not a valid object file: " + read.error);
@@ -120,7 +126,9 @@ class Linker {
     return inputs_[f].name + "(" + name + ")";
   }
 
-  const ObjectModule& objectOf(const Candidate& c) const { return r_.files[c.file].modules[c.module]; }
+  const ObjectModule& objectOf(const Candidate& c) const {
+    return r_.files[c.file].modules[c.module];
+  }
 
   // Objects are always linked; a library module is taken when it defines a symbol that is still
   // undefined, and the libraries are searched again until no more modules are taken.
@@ -143,9 +151,10 @@ class Linker {
       for (Candidate& c : candidates_) {
         if (c.taken) continue;
         const ObjectModule& om = objectOf(c);
-        const bool wanted = std::any_of(om.publics.begin(), om.publics.end(), [&](const SymbolRecord& p) {
-          return undefined.count(std::string(nameView(p.name))) != 0;
-        });
+        const bool wanted =
+            std::any_of(om.publics.begin(), om.publics.end(), [&](const SymbolRecord& p) {
+              return undefined.count(std::string(nameView(p.name))) != 0;
+            });
         if (!wanted) continue;
         c.taken = true;
         changed = true;
@@ -209,7 +218,8 @@ class Linker {
     }
     std::stable_partition(names.begin(), names.end(),
                           [](const std::string& n) { return n == "CODE" || n == "DATA"; });
-    if (names.size() >= 2 && names[0] == "DATA" && names[1] == "CODE") std::swap(names[0], names[1]);
+    if (names.size() >= 2 && names[0] == "DATA" && names[1] == "CODE")
+      std::swap(names[0], names[1]);
 
     for (const SectionPlacement& p : options_.placements) {
       if (std::find(names.begin(), names.end(), p.name) == names.end())
@@ -254,8 +264,9 @@ class Linker {
       }
       byBase.push_back(&p);
     }
-    std::stable_sort(byBase.begin(), byBase.end(),
-                     [](const PlacedSection* a, const PlacedSection* b) { return a->base < b->base; });
+    std::stable_sort(
+        byBase.begin(), byBase.end(),
+        [](const PlacedSection* a, const PlacedSection* b) { return a->base < b->base; });
     for (std::size_t k = 1; k < byBase.size(); ++k) {
       // Each piece is compared with the one reaching furthest among those before it.
       const PlacedSection* a = byBase[k - 1];
@@ -296,7 +307,8 @@ class Linker {
     return v;
   }
   void writeField(uint32_t addr, unsigned width, uint32_t v) {
-    for (unsigned i = 0; i < width; ++i) r_.image[(addr + i) & 0xFFFF] = static_cast<uint8_t>(v >> (8 * i));
+    for (unsigned i = 0; i < width; ++i)
+      r_.image[(addr + i) & 0xFFFF] = static_cast<uint8_t>(v >> (8 * i));
   }
 
   void applyRecords(std::size_t m) {
@@ -346,9 +358,10 @@ class Linker {
           for (unsigned i = 0; i < rec.count; ++i) {
             const uint32_t a = codeAddress + i;
             if (r_.used[a]) {
-              moduleError(lm, rec, "byte at " + hex4(a) + " is placed a second time (" +
-                                       r_.modules[static_cast<std::size_t>(owner_[a])].label +
-                                       " placed it first)");
+              moduleError(lm, rec,
+                          "byte at " + hex4(a) + " is placed a second time (" +
+                              r_.modules[static_cast<std::size_t>(owner_[a])].label +
+                              " placed it first)");
               break;
             }
             r_.used[a] = 1;
@@ -455,13 +468,15 @@ class Linker {
     std::string target;
     if (rec.code == rec::kRelocation) {
       if (rec.section >= om.sections.size()) {
-        moduleError(lm, rec, "section " + std::to_string(rec.section) + " is not in the section table");
+        moduleError(lm, rec,
+                    "section " + std::to_string(rec.section) + " is not in the section table");
         return;
       }
       add = lm.delta[rec.section];
     } else {
       if (rec.external >= om.externals.size()) {
-        moduleError(lm, rec, "external number " + std::to_string(rec.external) + " is not declared");
+        moduleError(lm, rec,
+                    "external number " + std::to_string(rec.external) + " is not declared");
         return;
       }
       target = std::string(nameView(om.externals[rec.external].name));
@@ -483,7 +498,8 @@ class Linker {
       if (v < -128 || v > 255) {
         char buf[128];
         const int c = static_cast<int8_t>(field);
-        std::snprintf(buf, sizeof buf, "the byte at %s receives %s%s, %04XH, which does not fit in 8 bits",
+        std::snprintf(buf, sizeof buf,
+                      "the byte at %s receives %s%s, %04XH, which does not fit in 8 bits",
                       hex4(at).c_str(), target.c_str(),
                       c == 0 ? "" : (c > 0 ? "+" + std::to_string(c) : std::to_string(c)).c_str(),
                       static_cast<unsigned>(v & 0xFFFF));

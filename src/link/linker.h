@@ -59,9 +59,9 @@ struct LinkedPublic {
 struct ListingEdit {
   enum class What { Text, Byte, LineAddress } what = What::Text;
   uint32_t position = 0;
-  std::string text;        // Text
-  uint32_t value = 0;      // Byte: the image address of the byte
-  int64_t delta = 0;       // LineAddress: added to the four digits found there
+  std::string text;    // Text
+  uint32_t value = 0;  // Byte: the image address of the byte
+  int64_t delta = 0;   // LineAddress: added to the four digits found there
 };
 
 struct ListingJob {

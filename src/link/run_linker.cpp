@@ -300,9 +300,15 @@ int runLinker(std::span<const std::string> args, LinkHost& host) {
 
   std::string image;
   switch (format) {
-    case ImageFormat::IntelHex: image = intelHexImage(r); break;
-    case ImageFormat::Binary: image = binaryImage(r, cl.fill.value_or(r.fillCharacter)); break;
-    case ImageFormat::SRecords: image = sRecordImage(r); break;
+    case ImageFormat::IntelHex:
+      image = intelHexImage(r);
+      break;
+    case ImageFormat::Binary:
+      image = binaryImage(r, cl.fill.value_or(r.fillCharacter));
+      break;
+    case ImageFormat::SRecords:
+      image = sRecordImage(r);
+      break;
   }
   if (!cl.map.empty() && !host.replaceFile(cl.map, linkMap(r, cl.output))) {
     host.err("ma85link: cannot write " + cl.map + "\n");

@@ -22,8 +22,8 @@ class DumpWriter : public ObjectVisitor {
   void header(const ObjectModule& m) override {
     const std::size_t h = m.start;
     startLine(h, "module");
-    add(" signature=%c processor=%u segment-digits=%u address-digits=%u", m.signature,
-        m.processor, m.segmentDigits, m.addressDigits);
+    add(" signature=%c processor=%u segment-digits=%u address-digits=%u", m.signature, m.processor,
+        m.segmentDigits, m.addressDigits);
     endLine();
     startLine(h + hdr::kPublicPosition, "positions");
     add(" publics=%06X sections=%06X debug=%06X", m.publicPosition, m.sectionTablePosition,
@@ -195,8 +195,8 @@ class DumpWriter : public ObjectVisitor {
     addValue80(s.value);
     add(" seg=%04X sect=%u kind=%02X attr=%02X size=%02X marks=%02X float=%02X addr=%02X"
         " line=%u number=%u",
-        s.segment, s.section, s.kind, s.sectionAttribute, s.dataKind, s.listingMarks,
-        s.floatKind, s.addressFlag, s.definitionLine, s.symbolNumber);
+        s.segment, s.section, s.kind, s.sectionAttribute, s.dataKind, s.listingMarks, s.floatKind,
+        s.addressFlag, s.definitionLine, s.symbolNumber);
     endLine();
   }
 

@@ -105,8 +105,8 @@ class Reader {
     }
 
     if (m.sectionTablePosition != pos_) {
-      return fail("section table position 0x%X does not match offset 0x%zX",
-                  m.sectionTablePosition, pos_);
+      return fail("section table position 0x%X does not match offset 0x%zX", m.sectionTablePosition,
+                  pos_);
     }
     if (!sectionTable(m)) return false;
     // Records take four bytes or more on the average; the stream ends where the publics begin.

@@ -34,7 +34,7 @@ struct ObjectRecord {
   uint8_t count = 0;
   // RelocationRecord and ExternalReferenceRecord.
   uint8_t kind = 0;
-  uint8_t offset = 0;  // of the field within the following code record
+  uint8_t offset = 0;   // of the field within the following code record
   uint8_t section = 0;  // also of the listing value, external and address records
   uint16_t external = 0;
   uint8_t lowByte = 0;  // the discarded low byte of the high-byte kinds
@@ -44,8 +44,8 @@ struct ObjectRecord {
   uint8_t type = 0;  // start address: 1 absolute, 2 relocatable
   // The listing-link records.
   uint32_t position = 0;
-  uint8_t index = 0;      // ListingBytePositionRecord: the byte within the line's code
-  uint16_t value16 = 0;   // ListingValuePositionRecord value, ListingAddressRecord address
+  uint8_t index = 0;     // ListingBytePositionRecord: the byte within the line's code
+  uint16_t value16 = 0;  // ListingValuePositionRecord value, ListingAddressRecord address
   // DebugSymbolRecord.
   uint8_t flags = 0;
   // DebugSymbolRecord, CommentRecord, ListingNameRecord, ListingExternalPositionRecord.
@@ -98,7 +98,7 @@ class ObjectVisitor {
 
 struct ObjectReadResult {
   bool ok = false;
-  std::string error;  // when not ok: what is wrong and at which offset
+  std::string error;                  // when not ok: what is wrong and at which offset
   std::vector<ObjectModule> modules;  // the modules read whole
 };
 

@@ -42,8 +42,8 @@ std::map<std::string, std::string> filesIn(const fs::path& folder, bool skipCase
   if (!fs::is_directory(folder)) return files;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (skipCaseFiles && (name == "assemble" || name == "link" || name == "expect" ||
-                          name == "pending"))
+    if (skipCaseFiles &&
+        (name == "assemble" || name == "link" || name == "expect" || name == "pending"))
       continue;
     if (entry.is_regular_file()) files[name] = readText(entry.path());
   }
@@ -54,7 +54,9 @@ struct LinkCase {
   std::string name;
   fs::path folder;
 };
-void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<LinkCase> linkCases() {
   std::vector<LinkCase> cases;

@@ -11,7 +11,9 @@
 namespace ma85::test {
 namespace {
 
-std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string text(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
 
 // A location record for location 0.
 Bytes locationZero() {
@@ -20,7 +22,9 @@ Bytes locationZero() {
   return b;
 }
 
-int link(MemoryLinkHost& host, std::vector<std::string> args) { return runLinker(args, host); }
+int link(MemoryLinkHost& host, std::vector<std::string> args) {
+  return runLinker(args, host);
+}
 
 Bytes symbolImage(std::string_view name, uint8_t kinds, uint32_t value) {
   SymbolRecord r;
@@ -36,7 +40,8 @@ Bytes symbolImage(std::string_view name, uint8_t kinds, uint32_t value) {
 Bytes module(const std::vector<Bytes>& externals, const Bytes& sections, const Bytes& stream,
              const std::vector<Bytes>& publics, const Bytes& debug) {
   const uint32_t sectionsAt = static_cast<uint32_t>(kModuleHeaderSize + 59 * externals.size());
-  const uint32_t publicsAt = static_cast<uint32_t>(sectionsAt + sections.size() + stream.size() + 1);
+  const uint32_t publicsAt =
+      static_cast<uint32_t>(sectionsAt + sections.size() + stream.size() + 1);
   const uint32_t debugAt =
       debug.empty() ? 0 : static_cast<uint32_t>(publicsAt + 2 + 59 * publics.size());
   Bytes b = moduleHeader(HeaderFields()
@@ -134,8 +139,8 @@ Bytes listedModule(const std::string& listingName, const Listing& l) {
   appendLittle(debug, l.symbolExternal, 4);
   debug.push_back(0x00);
   appendName(debug, "EXT");
-  return module({symbolImage("EXT", kind::kRelocatable | kind::kExternal, 0)}, codeAndData(3),
-                s, {}, debug);
+  return module({symbolImage("EXT", kind::kRelocatable | kind::kExternal, 0)}, codeAndData(3), s,
+                {}, debug);
 }
 
 TEST(LinkListing, FinalValuesAreWrittenWhereTheRecordsPoint) {
@@ -173,12 +178,21 @@ TEST(LinkListing, AListingThatDoesNotFitIsLeftAlone) {
     std::string warning;
   };
   const Case cases[] = {
-      {"missing", false, "", {},
+      {"missing",
+       false,
+       "",
+       {},
        "ma85link: warning: listing t.lst of t.obj cannot be read; left unchanged\n"},
-      {"short", true, l.text.substr(0, l.symbolExternal + 4), {},
+      {"short",
+       true,
+       l.text.substr(0, l.symbolExternal + 4),
+       {},
        ("ma85link: warning: listing t.lst of t.obj is shorter than position " +
         std::to_string(l.symbolExternal) + " of its object; left unchanged\n")},
-      {"not its listing", true, std::string(l.text.size(), 'x'), {},
+      {"not its listing",
+       true,
+       std::string(l.text.size(), 'x'),
+       {},
        ("ma85link: warning: listing t.lst of t.obj has no address at position " +
         std::to_string(l.line) + "; left unchanged\n")},
       {"--no-listing", true, l.text, {"--no-listing"}, ""},
@@ -276,11 +290,10 @@ TEST(LinkNumbers, AsTheAssemblerWritesThemOrAsCDoes) {
     std::optional<uint32_t> value;
   };
   const Case cases[] = {
-      {"4000H", 0x4000}, {"0FFFFH", 0xFFFF}, {"0ffh", 0xFF}, {"0x4000", 0x4000},
-      {"0X1f", 0x1F},    {"16384", 16384},   {"100D", 100},  {"777Q", 0777},
-      {"17O", 017},      {"1010B", 10},      {"", {}},       {"H", {}},
-      {"12B", {}},       {"0x", {}},         {"4G", {}},     {"10000H", {}},
-      {"65536", {}},     {"-1", {}},
+      {"4000H", 0x4000}, {"0FFFFH", 0xFFFF}, {"0ffh", 0xFF}, {"0x4000", 0x4000}, {"0X1f", 0x1F},
+      {"16384", 16384},  {"100D", 100},      {"777Q", 0777}, {"17O", 017},       {"1010B", 10},
+      {"", {}},          {"H", {}},          {"12B", {}},    {"0x", {}},         {"4G", {}},
+      {"10000H", {}},    {"65536", {}},      {"-1", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(parseLinkNumber(c.text, 0xFFFF), c.value) << c.text;
 }
