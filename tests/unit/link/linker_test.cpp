@@ -5,6 +5,7 @@
 
 #include "link/run_linker.h"
 #include "statement/symbol_record.h"
+#include "support/harness.h"
 #include "support/memory_link_host.h"
 #include "unit/object/object_test_util.h"
 
@@ -282,6 +283,77 @@ TEST(LinkCommandLine, AFailedWriteLeavesNoMapBehind) {
   EXPECT_EQ(link(host, {"-m", "t.map", "t.obj"}), 1);
   EXPECT_EQ(host.stderrText, "ma85link: cannot write t.hex\n");
   EXPECT_EQ(host.files.size(), 1u);
+}
+
+// Two small programs, assembled: a.asm starts at A2 (0001H), b.asm at its own start (0000H of
+// its CODE, which follows a's two bytes).
+MemoryLinkHost twoPrograms() {
+  std::map<std::string, std::string> files = {
+      {"a.asm", "\tPUBLIC\tA2\n\tNOP\nA2:\tNOP\n\tEND\tA2\n"},
+      {"b.asm", "\tPUBLIC\tB0\nB0:\tRET\n\tEND\tB0\n"},
+  };
+  for (const char* name : {"a.asm", "b.asm"}) {
+    RunResult r = runInMemory({"-Q", name, "-N"}, files);
+    EXPECT_EQ(r.status, 0) << r.console;
+    files = r.files;
+  }
+  MemoryLinkHost host;
+  host.files = files;
+  return host;
+}
+
+TEST(LinkOptions, StartAddressEntryPlacementWarnings) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* hex;  // the end record, or empty when no image is written
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"a.obj"}, 0, ":00000101FE", ""},
+      {{"a.obj", "b.obj"},
+       0,
+       ":00000101FE",
+       "ma85link: warning: b.obj: start address ignored; a.obj gives one already\n"},
+      {{"-o", "a.hex", "b.obj", "a.obj"},
+       0,
+       ":00000001FF",
+       "ma85link: warning: a.obj: start address ignored; b.obj gives one already\n"},
+      {{"--entry=B0", "--place", "CODE=0x10", "a.obj", "b.obj"},
+       0,
+       ":00001201ED",
+       "ma85link: warning: b.obj: start address ignored; a.obj gives one already\n"},
+      {{"--entry", "NOPE", "a.obj"},
+       1,
+       "",
+       "ma85link: entry symbol NOPE is not a public symbol of the linked modules\n"},
+      {{"--place", "BSS=100H", "a.obj"},
+       0,
+       ":00000101FE",
+       "ma85link: warning: no section BSS to place\n"},
+      {{"-o", "a.obj", "a.obj"}, 1, "", "ma85link: a.obj is an input; it would be overwritten\n"},
+      {{"-m", "b.obj", "a.obj", "b.obj"},
+       1,
+       "",
+       "ma85link: b.obj is an input; it would be overwritten\n"},
+      {{"a.obj", "a.asm"},
+       1,
+       "",
+       "ma85link: a.asm: not a valid object file: truncated module header at offset 0x0\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryLinkHost host = twoPrograms();
+    const std::string before = host.files["a.obj"];
+    EXPECT_EQ(link(host, c.args), c.status) << c.err;
+    EXPECT_EQ(host.stderrText, c.err);
+    EXPECT_EQ(host.files["a.obj"], before) << c.err;
+    if (*c.hex) {
+      const std::string& hex = host.files["a.hex"];
+      EXPECT_NE(hex.find(std::string(c.hex) + "\r\n"), std::string::npos) << c.err << hex;
+    } else {
+      EXPECT_EQ(host.files.count("a.hex"), 0u) << c.err;
+    }
+  }
 }
 
 TEST(LinkNumbers, AsTheAssemblerWritesThemOrAsCDoes) {

@@ -1,6 +1,8 @@
 ; Main program: uses PRINT, BUFFER and SMALL of io, gives START and COUNT to it.
         EXTRN   PRINT,BUFFER,SMALL
         PUBLIC  START,COUNT
+        OPTIONS A,x
+        COMREC  "built for the map"
 START:  LXI     H,BUFFER+2
         CALL    PRINT
         MVI     A,.LOW. TABLE
