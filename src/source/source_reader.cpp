@@ -16,6 +16,8 @@ constexpr char kCarriageReturn = '\r';
 // sourceLine keeps at most this many characters before its line feed; the rest of a longer
 // physical line is dropped.
 constexpr std::size_t kLineCharacters = kSourceLineSize - 1;
+constexpr std::size_t kShortLine = 32;
+static_assert(sizeof(SourceStream::buffer) >= kSourceBlockSize + 1 + kShortLine);
 
 void makeEmpty(SourceStream& stream) {
   stream.buffer[0] = kBufferEnd;
@@ -49,6 +51,13 @@ struct LineBuilder {
   bool dropped = false;  // characters beyond the line's capacity were passed over
 
   void store(const uint8_t* text, std::size_t count) {
+    // Most lines are short: one move of fixed length copies them, and what it copies beyond the
+    // line lies after the line feed, where nothing is read.
+    if (length == 0 && count <= kShortLine) {
+      std::memcpy(line.sourceLine.data(), text, kShortLine);
+      length = count;
+      return;
+    }
     std::size_t room = kLineCharacters - length;
     if (count > room) {
       count = room;
