@@ -48,8 +48,9 @@ void putRecordByte(AssemblerState& s, uint8_t byte) {
 
 /// Bytes in runs, each stopping where putRecordByte (mark kObjectBufferSize) or putChecked
 /// (mark kObjectBlockSize) would write the buffer.
+// Out of line: the writer's callers stay small.
 template <std::size_t mark>
-void putRun(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
+[[gnu::noinline]] void putRun(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
   std::vector<uint8_t>& buffer = s.object.objectBuffer;
   while (count > 0) {
     const std::size_t room = mark - std::min(buffer.size(), mark - 1);
@@ -66,6 +67,7 @@ void putRecordBytes(AssemblerState& s, const uint8_t* bytes, std::size_t count) 
 }
 
 void putRecords(AssemblerState& s, std::vector<uint8_t>& records) {
+  if (records.empty()) return;  // most lines stage none
   putRecordBytes(s, records.data(), records.size());
   records.clear();
 }
