@@ -303,6 +303,7 @@ struct ProgramCase {
   const char* prompt;  // the program then waits for a line; "" when it never does
   const char* typed;   // the line typed
   int exit;
+  friend void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TerminalKeysProgram : public testing::TestWithParam<ProgramCase> {};
