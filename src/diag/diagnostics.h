@@ -18,6 +18,7 @@ struct Diagnostics {
   uint16_t totalErrorCount = 0;       // running sum over the modules of a multi-module source
   std::string exitMessage;            // text of the last EXIT, at most 79 characters
   bool exitRequested = false;         // EXIT was met on this line (set by its handler)
+  std::string notedReason;            // the system's reason for the line's error, if any
 };
 
 /// Records an error for the current line unless one is recorded already (first error wins).

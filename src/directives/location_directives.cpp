@@ -139,6 +139,8 @@ void handleModule(AssemblerState& s) {
   }
   // Pass 2 of the module is started from just before this line.
   s.source.moduleLinePosition = mainStreamOffset(s) - 2;
+  // Pass 2 reads the end of the line before this one (as that line) and then this line again.
+  s.source.moduleLineNumber = s.source.main.lineNumber >= 2 ? s.source.main.lineNumber - 2 : 0;
 }
 
 void handleEndmod(AssemblerState& s) {
@@ -156,6 +158,7 @@ void handleEndmod(AssemblerState& s) {
   s.source.sourceEndRequest = true;
   s.source.endOfSource = true;
   s.source.nextModulePosition = mainStreamOffset(s);
+  s.source.nextModuleLineNumber = s.source.main.lineNumber;
 }
 
 void handleExit(AssemblerState& s) {

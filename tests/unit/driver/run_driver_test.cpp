@@ -52,19 +52,23 @@ TEST(RunAssembler, HelpAndVersionAlone) {
   EXPECT_NE(named.console.find("Can't Find File : --help.asm \n"), std::string::npos);
 }
 
-/// A finished multi-module object file about to become the library.
+/// A finished multi-module object file about to become the library: written under its
+/// temporary name, with an earlier object file and library of the run's names.
 struct Library {
   explicit Library(std::string content) {
-    fake.files.files["prog.obj"] = std::move(content);
+    fake.files.files["prog.obj"] = "earlier object";
+    fake.files.files["prog.pak"] = "earlier library";
     s = std::make_unique<AssemblerState>(fake.platform);
     s->driver.objectFileName = "prog.obj";
     s->driver.libraryFileName = "prog.pak";
+    s->object.objectFile = fake.files.createTemporary("prog.obj", s->object.objectTemporary);
+    fake.files.write(s->object.objectFile, content.data(), content.size());
   }
   FakePlatform fake;
   std::unique_ptr<AssemblerState> s;
 };
 
-TEST(CopyToLibrary, BlocksCopiedExactlyAndObjectDeleted) {
+TEST(CopyToLibrary, BytesKeptExactlyAndObjectDeleted) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8192}, std::size_t{20000}}) {
     std::string content;
     for (std::size_t i = 0; i < size; ++i) content.push_back(static_cast<char>(i * 7 + i / 8192));
@@ -72,36 +76,36 @@ TEST(CopyToLibrary, BlocksCopiedExactlyAndObjectDeleted) {
     copyToLibrary(*t.s);
     EXPECT_FALSE(t.fake.files.exists("prog.obj")) << size;
     EXPECT_TRUE(t.fake.files.text("prog.pak") == content) << size;
+    EXPECT_EQ(t.fake.files.files.size(), 1u) << "no temporary file is left";
     EXPECT_EQ(t.s->driver.exitStatus, 0);
     EXPECT_EQ(t.fake.console.output, "");
   }
 }
 
 TEST(CopyToLibrary, Failures) {
+  // The library name cannot be given: the earlier library stays, and nothing else is left.
   Library cannotCreate("abc");
-  cannotCreate.fake.files.failCreate.push_back("prog.pak");
+  cannotCreate.fake.files.readOnly.push_back("prog.pak");
   copyToLibrary(*cannotCreate.s);
   EXPECT_EQ(cannotCreate.fake.console.output,
             "Rename File Error\n\nSystem Error.  Disk May Be Full\n\n");
+  EXPECT_EQ(cannotCreate.fake.console.errors, "ma85: prog.pak: Permission denied\n");
   EXPECT_EQ(cannotCreate.s->driver.exitStatus, 1);
-  EXPECT_EQ(cannotCreate.fake.files.text("prog.obj"), "abc");
+  EXPECT_EQ(cannotCreate.fake.files.text("prog.pak"), "earlier library");
+  EXPECT_EQ(cannotCreate.fake.files.text("prog.obj"), "earlier object");
+  EXPECT_EQ(cannotCreate.fake.files.files.size(), 2u);
 
   Library missing("abc");
-  missing.fake.files.files.erase("prog.obj");
+  missing.fake.files.close(missing.s->object.objectFile);
+  missing.s->object.objectFile = kNoFile;
+  missing.fake.files.files.erase(missing.s->object.objectTemporary);
+  missing.s->object.objectTemporary.clear();
   copyToLibrary(*missing.s);
   EXPECT_EQ(missing.fake.console.output,
             "Rename File Error\n\nSystem Error.  Disk May Be Full\n\n");
-  EXPECT_FALSE(missing.fake.files.exists("prog.pak"));
+  EXPECT_EQ(missing.fake.files.text("prog.pak"), "earlier library");
 
-  // A short write keeps the object file: it is the only complete copy.
-  Library full(std::string(10000, 'x'));
-  full.fake.files.writeLimit = 9000;
-  copyToLibrary(*full.s);
-  EXPECT_EQ(full.fake.console.output, "\nSystem Error.  Disk May Be Full\n\n");
-  EXPECT_EQ(full.s->driver.exitStatus, 1);
-  EXPECT_EQ(full.fake.files.text("prog.obj").size(), 10000u);
-
-  // An object file already named like the library stays as it is.
+  // An object file already named like the library is the library.
   Library same("abc");
   same.s->driver.libraryFileName = "prog.obj";
   copyToLibrary(*same.s);
