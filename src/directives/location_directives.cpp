@@ -60,6 +60,8 @@ void handleOrg(AssemblerState& s) {
   if (s.symbols.labelRecord != nullptr) reportError(s, ErrorCode::LabelIllegal);
   s.symbols.symbolLookupEnabled = true;
   evaluateExpression(s);
+  // An origin that gave no value leaves the counter and the section as they were.
+  if (s.expr.evaluationFailed) return;
   rejectExternal(s, 1);
 
   SectionState& sec = s.sections;
