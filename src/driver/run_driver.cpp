@@ -33,7 +33,7 @@ constexpr std::string_view kMissingEndmod =
     "\nMissing 'ENDMOD' directive detected at end of file.  Assembly Terminated.\n\n";
 
 constexpr std::string_view kUsage =
-    "Usage: ma85 [-Q] source[.asm] [object[.obj]] [-option] [ask-answer ...]\n"
+    "Usage: ma85 [--diagnostics] [-Q] source[.asm] [object[.obj]] [-option] [ask-answer ...]\n"
     "       ma85                 (asks for the listing and the file names)\n"
     "\n"
     "Listing options (one, after the file names):\n"
@@ -45,7 +45,13 @@ constexpr std::string_view kUsage =
     "  -LT  -LP[X]  -LD[X][,dir]  the lines that LIST ON/OFF selects\n"
     "Without an option only the lines with errors are shown on the terminal.\n"
     "-Q (first only) suppresses the sign-on and the terminal listing.\n"
+    "--diagnostics (first only) also writes FILE:LINE: error: MESSAGE lines on standard error.\n"
     "Exit status: 0 without errors, 1 otherwise.\n";
+
+constexpr std::string_view kVersion =
+    "ma85 " MA85_VERSION "\n"
+    "Program version " MA85_VERSION " (this build); the sign-on and the listing title show\n"
+    "Version 4.02a, the version of the assembler language and files it reproduces.\n";
 
 constexpr uint8_t kPrinterOrDisk = dest::kPrinter | dest::kDisk;
 
@@ -406,7 +412,7 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
   const bool editorDiagnostics = !args.empty() && args[0] == "--diagnostics";
   if (editorDiagnostics) args = args.subspan(1);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
-    platform.console.write(args[0] == "--help" ? kUsage : "ma85 " MA85_VERSION "\n");
+    platform.console.write(args[0] == "--help" ? kUsage : kVersion);
     return 0;
   }
   try {
