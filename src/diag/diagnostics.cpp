@@ -38,6 +38,7 @@ void writeEditorDiagnostic(AssemblerState& s, std::string_view message) {
   text += message;
   text += '\n';
   s.platform.console.writeError(text);
+  s.diag.editorLineWritten = true;
 }
 
 }  // namespace
@@ -74,6 +75,11 @@ void errorLineWritten(AssemblerState& s) {
     return;
   }
   pauseOnError(s);
+}
+
+void reportFatalLine(AssemblerState& s) {
+  if (s.diag.lineErrorRecorded && !s.diag.editorLineWritten)
+    writeEditorDiagnostic(s, s.diag.lineErrorMessage);
 }
 
 void reportEndOfPass(AssemblerState& s) {

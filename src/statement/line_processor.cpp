@@ -50,6 +50,7 @@ void resetBeforeLine(AssemblerState& s) {
   s.diag.lineErrorMessage = {};
   s.diag.exitRequested = false;
   s.diag.notedReason.clear();
+  s.diag.editorLineWritten = false;
   s.line.suppressListing = false;
 }
 
@@ -322,7 +323,10 @@ void processPass(AssemblerState& s) {
         if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
       }
     }
-    if (d.fatalStop) break;
+    if (d.fatalStop) {
+      reportFatalLine(s);
+      break;
+    }
 
     resetBeforeLine(s);
     bool expansionLine = s.macro.expansionActive && nextExpansionLine(s);

@@ -131,5 +131,53 @@ TEST(RunAssembler, SecondRunInOneProcessStartsAfresh) {
   EXPECT_TRUE(first.files == second.files);
 }
 
+TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"pass 2 only, CR LF lines counted alike",
+       {"--diagnostics", "prog"},
+       {{"prog.asm", " NOP\r\n FOO\r\n"}},
+       "prog.asm:2: error: ILLEGAL MNEMONIC\n"},
+      {"a fatal error of pass 1 is its last",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " NOP\n INCLUDE inc.asm\n"}, {"inc.asm", " DB 1\n MODULE M\n"}},
+       "inc.asm:2: error: 'MODULE' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n"},
+      {"EXIT ends the run in pass 1",
+       {"--diagnostics", "prog"},
+       {{"prog.asm", " NOP\n EXIT \"stopped here\"\n"}},
+       "prog.asm:2: error: stopped here\n"},
+      {"the cut-short last line of an include file is that file's",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " INCLUDE inc.asm\n NOP\n BAD\n"}, {"inc.asm", " NOP\n WRONG\x1Alost"}},
+       "inc.asm:2: error: ILLEGAL MNEMONIC\nprog.asm:3: error: ILLEGAL MNEMONIC\n"},
+      {"each module of a library counts the lines of the file",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " MODULE A\n FOO\n ENDMOD\n\n MODULE B\n BAR\n ENDMOD\n BAZ\n"}},
+       "prog.asm:2: error: ILLEGAL MNEMONIC\nprog.asm:6: error: ILLEGAL MNEMONIC\n"
+       "prog.asm:8: error: ILLEGAL MNEMONIC\n"},
+      {"not asked for", {"-Q", "prog"}, {{"prog.asm", " FOO\n"}}, ""},
+      {"recognised in first place only",
+       {"prog", "--diagnostics"},
+       {{"prog.asm", " FOO\n"}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    test::RunResult with = runInMemory(c.args, c.files);
+    EXPECT_EQ(with.errors, c.errors) << c.name;
+    // Everything else is as without the option.
+    std::vector<std::string> plain = c.args;
+    if (plain[0] == "--diagnostics") plain.erase(plain.begin());
+    test::RunResult without = runInMemory(plain, c.files);
+    EXPECT_EQ(with.console, without.console) << c.name;
+    EXPECT_EQ(with.status, without.status) << c.name;
+    EXPECT_TRUE(with.files == without.files) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace ma85
