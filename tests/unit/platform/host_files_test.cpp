@@ -109,6 +109,17 @@ TEST(HostFiles, FinishedOutputsReplaceEarlierFiles) {
   EXPECT_EQ(f.names().size(), std::string("prog.asm prog.obj prog.lst ").size()) << f.names();
 }
 
+TEST(HostFiles, ListingSpeltOtherwiseThanTheSourceIsRefused) {
+  Folder f;
+  f.put("notes.lst", "        NOP\n");
+  // The listing in folder "." is ./notes.lst: the source under another name.
+  Outcome o = run(f, "\"$MA85\" -Q notes.lst -D,. >out");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(f.get("out"), "Input and Output Filenames are Indentical\n");
+  EXPECT_EQ(f.get("notes.lst"), "        NOP\n");
+  EXPECT_EQ(f.names().size(), std::string("notes.lst out ").size()) << f.names();
+}
+
 TEST(HostFiles, SourceThatCannotBeOpenedSaysWhy) {
   Folder f;
   Outcome o = run(f, "\"$MA85\" -Q prog >/dev/null");
