@@ -131,6 +131,17 @@ TEST(RunAssembler, SecondRunInOneProcessStartsAfresh) {
   EXPECT_TRUE(first.files == second.files);
 }
 
+TEST(RunAssembler, TerminalThatLostTextFailsTheRun) {
+  FakePlatform fake;
+  fake.files.files["prog.asm"] = " NOP\n";
+  fake.console.failure = "Broken pipe";
+  const std::vector<std::string> args{"-Q", "prog", "-T"};
+  EXPECT_EQ(runAssembler(args, fake.platform), 1);
+  EXPECT_EQ(fake.console.errors,
+            "ma85: standard output: Broken pipe (listing and messages incomplete)\n");
+  EXPECT_TRUE(fake.files.exists("prog.obj")) << "the assembly itself goes on";
+}
+
 TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
   struct Case {
     const char* name;
