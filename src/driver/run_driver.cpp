@@ -158,8 +158,9 @@ Step afterPass1(AssemblerState& s) {
   if (d.moduleOpen && !d.endmodSeen) return endRun(s, kMissingEndmod);
   d.libraryFileName = libraryNameFor(d.objectFileName);
   // The library must not replace the source or the disk listing.
-  if (d.multiModuleMode && (sameFileName(s, d.libraryFileName, d.inputFileName) ||
-                            (d.diskListingOpen && sameFileName(s, d.libraryFileName, d.listingFileName))))
+  if (d.multiModuleMode &&
+      (sameFileName(s, d.libraryFileName, d.inputFileName) ||
+       (d.diskListingOpen && sameFileName(s, d.libraryFileName, d.listingFileName))))
     return endRun(s, kIdenticalNames);
   if (d.multiModuleMode && !d.endmodSeen) {
     // The text after the last ENDMOD is assembled without listing or terminal output.
@@ -392,13 +393,15 @@ void copyToLibrary(AssemblerState& s) {
   // The finished object file becomes the library in one step; the object file of that name
   // is then deleted, unless it is the library itself.
   bool missing = s.object.objectTemporary.empty();
-  if (missing || !commitOutput(s, s.object.objectFile, s.object.objectTemporary, d.libraryFileName)) {
+  if (missing ||
+      !commitOutput(s, s.object.objectFile, s.object.objectTemporary, d.libraryFileName)) {
     s.platform.console.write("Rename File Error\n");
     if (!missing) writeFailureReason(s, d.libraryFileName);
     endRun(s, kDiskFull);
     return;
   }
-  if (!sameFileName(s, d.libraryFileName, d.objectFileName)) s.platform.files.remove(d.objectFileName);
+  if (!sameFileName(s, d.libraryFileName, d.objectFileName))
+    s.platform.files.remove(d.objectFileName);
 }
 
 void setExitStatus(AssemblerState& s) {

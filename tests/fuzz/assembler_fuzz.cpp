@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (conditions & 0x01) files.files["inc.asm"] = parts[1];
   if (conditions & 0x02) files.readOnly.push_back("inc.asm");
   if (conditions & 0x04) files.failCreate.push_back("fuzz.obj");
-  if (conditions & 0x08) files.failCreate.push_back((conditions & 0x40) ? "lst/fuzz.lst" : "fuzz.lst");
+  if (conditions & 0x08)
+    files.failCreate.push_back((conditions & 0x40) ? "lst/fuzz.lst" : "fuzz.lst");
   if (conditions & 0x10) files.failCreate.push_back("fuzz.pak");
   // A full disk somewhere, or at least a bound on what block fills may write.
   files.writeLimit = (conditions & 0x20) ? std::size_t{conditions} * 97 : std::size_t{1} << 20;
