@@ -4,7 +4,8 @@
 // written; `pending` marks a case not run yet. `expect/errors.txt`, when present, is the error
 // stream.
 // `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
-// files the run must leave besides the inputs (`files/<name>`) and optionally `absent`.
+// files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
+// run also checks that each line gives the same number of code bytes in both passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "object/object_dump.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
+#include "support/line_recorder.h"
 
 namespace ma85::test {
 namespace {
@@ -127,6 +129,7 @@ struct CaseRun {
   std::string console;
   std::string errors;
   std::map<std::string, std::string> files;
+  std::vector<std::string> passDisagreements;  // lines whose two passes placed unequal bytes
 };
 
 /// Injected file-system conditions of a case.
@@ -138,15 +141,17 @@ struct FileConditions {
 CaseRun runCase(const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& inputs, const std::string& consoleIn,
                 const FileConditions& conditions) {
+  LineRecorder recorder;
   FakePlatform fake(consoleIn);
   fake.files.files = inputs;
   fake.files.failCreate = conditions.failCreate;
   fake.files.readOnly = conditions.readOnly;
   CaseRun r;
-  r.status = runAssembler(args, fake.platform);
+  r.status = runAssembler(args, fake.platform, &recorder);
   r.console = fake.console.output;
   r.errors = fake.console.errors;
   r.files = fake.files.files;
+  r.passDisagreements = passDisagreements(recorder);
   return r;
 }
 
@@ -174,6 +179,8 @@ TEST_P(GoldenTest, Matches) {
   CaseRun run = runCase(args, inputs, consoleIn, conditions);
 
   EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
+  // Pass 1 measures what pass 2 places: every line gives the same number of bytes in both.
+  for (const std::string& d : run.passDisagreements) ADD_FAILURE() << "passes disagree: " << d;
   std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
   EXPECT_TRUE(consoleDiff.empty()) << "console text: " << consoleDiff;
   if (fs::exists(expect / "errors.txt")) {
