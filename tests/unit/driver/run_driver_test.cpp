@@ -171,6 +171,10 @@ TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
        {{"prog.asm", " MODULE A\n FOO\n ENDMOD\n\n MODULE B\n BAR\n ENDMOD\n BAZ\n"}},
        "prog.asm:2: error: ILLEGAL MNEMONIC\nprog.asm:6: error: ILLEGAL MNEMONIC\n"
        "prog.asm:8: error: ILLEGAL MNEMONIC\n"},
+      {"the end-of-pass line stands at the end of the main file",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " IF 1\n NOP\n"}},
+       "prog.asm:3: error: NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED\n"},
       {"not asked for", {"-Q", "prog"}, {{"prog.asm", " FOO\n"}}, ""},
       {"recognised in first place only",
        {"prog", "--diagnostics"},
