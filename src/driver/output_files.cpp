@@ -41,7 +41,7 @@ bool commitOutput(AssemblerState& s, FileHandle& file, std::string& temporaryNam
 
 bool isOutputOfRun(AssemblerState& s, const std::string& name) {
   const DriverState& d = s.driver;
-  if (!s.object.objectTemporary.empty() && sameFileName(s, name, d.objectFileName)) return true;
+  if (s.object.objectFile != kNoFile && sameFileName(s, name, d.objectFileName)) return true;
   if (d.diskListingOpen && sameFileName(s, name, d.listingFileName)) return true;
   return d.multiModuleMode && sameFileName(s, name, libraryNameFor(d.objectFileName));
 }
