@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -16,7 +17,8 @@ struct SourceStream {
   // The data, then the 1AH end mark; the slack lets a short line be copied in one fixed move.
   std::array<uint8_t, kSourceBlockSize + 40> buffer{};
   std::size_t readPosition = 0;
-  std::size_t dataEnd = 0;  // the first 1AH in the buffer: its data end there
+  std::size_t dataEnd = 0;   // the first 1AH in the buffer: its data end there
+  uint32_t lineNumber = 0;  // lines handed out from this file so far
 };
 
 struct SourceState {
@@ -25,10 +27,14 @@ struct SourceState {
   bool endOfSource = false;
   bool sourceEndRequest = false;
   bool includeActive = false;
+  bool includeEnded = false;  // the include file's last line has been handed out
+  std::string includeName;
   uint32_t blockEndPosition = 0;  // main file position just after the last block read
   uint16_t blockLength = 0;       // bytes in that block
   uint32_t moduleLinePosition = 0;
   uint32_t nextModulePosition = 0;
+  uint32_t moduleLineNumber = 0;      // main file lines before the one at moduleLinePosition
+  uint32_t nextModuleLineNumber = 0;  // main file lines before nextModulePosition
 };
 
 }  // namespace ma85
