@@ -43,6 +43,7 @@ enum class ErrorCode : uint8_t {
   Relocatable8Bit,
   MissingRightAngleBracket,
   TooManySections,
+  ExpandedLineTooLong,
 };
 
 /// When a code is recorded at all.
@@ -96,6 +97,8 @@ inline constexpr ErrorInfo errorTable[] = {
     {ErrorCode::MissingRightAngleBracket, "MISSING RIGHT ANGLE BRACKET", ErrorGate::Always},
     // Our own: the section table holds 255 sections (the object file counts them in one byte).
     {ErrorCode::TooManySections, "TOO MANY SECTIONS", ErrorGate::Always},
+    // Our own: a macro expansion line is cut where a source line would end.
+    {ErrorCode::ExpandedLineTooLong, "EXPANDED LINE TOO LONG", ErrorGate::Always},
 };
 
 constexpr bool errorTableInOrder() {

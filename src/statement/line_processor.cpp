@@ -304,12 +304,9 @@ void processPass(AssemblerState& s) {
     if (d.fatalStop) break;
 
     resetBeforeLine(s);
-    bool expansionLine = s.macro.expansionActive && nextExpansionLine(s);
-    if (d.diskFull) break;
-    if (!expansionLine) {
-      readSourceLine(s);
-      if (s.source.endOfSource || d.diskFull) break;
-    }
+    if (!nextExpansionLine(s)) readSourceLine(s);
+    // ENDMOD in a macro body ends the pass at once, as it does in the source.
+    if (s.source.endOfSource || d.diskFull) break;
 
     line.lineStart = 0;
     line.operandCursor = 0;
