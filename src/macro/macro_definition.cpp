@@ -83,11 +83,12 @@ void storeSubstituted(AssemblerState& s, std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
+    // A ";;" comment is kept as written, also where it follows the indentation of the line.
+    while (i < n && isBlank(text[i])) appendStore(m, text[i++]);
     if (text.substr(i, 2) == ";;") {
       appendText(m, text.substr(i));
       return;
     }
-    while (i < n && isBlank(text[i])) appendStore(m, text[i++]);
     const std::size_t start = i;
     while (!isTokenEnd(m, text, i, true)) ++i;
     const std::string_view token = text.substr(start, i - start);
