@@ -14,15 +14,17 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+using Bytes = std::vector<uint8_t>;
+
 /// A source byte that could be taken for a marker is kept behind the literal mark.
-void appendStore(MacroState& m, char c) {
+void appendStore(Bytes& out, char c) {
   const auto b = static_cast<uint8_t>(c);
-  if (b >= kEndOfMacro) m.store.push_back(kLiteralByte);
-  m.store.push_back(b);
+  if (b >= kEndOfMacro) out.push_back(kLiteralByte);
+  out.push_back(b);
 }
 
-void appendText(MacroState& m, std::string_view text) {
-  for (char c : text) appendStore(m, c);
+void appendText(Bytes& out, std::string_view text) {
+  for (char c : text) appendStore(out, c);
 }
 
 std::string_view currentLine(const AssemblerState& s) {
@@ -78,15 +80,15 @@ bool endsDefinition(std::string_view text) {
 }
 
 /// A line of a macro with parameters: whole tokens that name a parameter become its marker.
-void storeSubstituted(AssemblerState& s, std::string_view text) {
-  MacroState& m = s.macro;
+void storeSubstituted(AssemblerState& s, std::string_view text, Bytes& out) {
+  const MacroState& m = s.macro;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
     // A ";;" comment is kept as written, also where it follows the indentation of the line.
-    while (i < n && isBlank(text[i])) appendStore(m, text[i++]);
+    while (i < n && isBlank(text[i])) appendStore(out, text[i++]);
     if (text.substr(i, 2) == ";;") {
-      appendText(m, text.substr(i));
+      appendText(out, text.substr(i));
       return;
     }
     const std::size_t start = i;
@@ -96,33 +98,33 @@ void storeSubstituted(AssemblerState& s, std::string_view text) {
     if (!token.empty()) {
       for (std::size_t k = 0; k < m.parameters.size(); ++k) {
         if (m.parameters[k] == token) {
-          m.store.push_back(static_cast<uint8_t>(kParameterMarker + k));
+          out.push_back(static_cast<uint8_t>(kParameterMarker + k));
           replaced = true;
           break;
         }
       }
     }
-    if (!replaced) appendText(m, token);
+    if (!replaced) appendText(out, token);
     if (i >= n) return;
     const char c = text[i];
     if (c == ' ' || c == '\t' || c == ',' || c == ';') {
-      appendStore(m, c);
+      appendStore(out, c);
       ++i;
-      while (i < n && isBlank(text[i])) appendStore(m, text[i++]);
+      while (i < n && isBlank(text[i])) appendStore(out, text[i++]);
     } else if (c == '|' && i + 1 < n && text[i + 1] == '<') {
       const std::size_t close = text.find('>', i + 2);
       if (close == std::string_view::npos) {
         reportError(s, ErrorCode::MissingRightAngleBracket);
-        appendText(m, text.substr(i));
+        appendText(out, text.substr(i));
         return;
       }
-      appendText(m, text.substr(i, close + 1 - i));
+      appendText(out, text.substr(i, close + 1 - i));
       i = close + 1;
     } else if (c == '*' && i + 1 < n && text[i + 1] == '*') {
-      appendText(m, text.substr(i, 2));
+      appendText(out, text.substr(i, 2));
       i += 2;
     } else {
-      appendStore(m, c);
+      appendStore(out, c);
       ++i;
     }
   }
@@ -146,21 +148,27 @@ void defineMacro(AssemblerState& s) {
   if (name.empty()) reportError(s, ErrorCode::MacroNameMissing);
   const std::string_view header = currentLine(s).substr(line.operandCursor);
   line.operandCursor = line.lineLength;
+  // Pass 2 reads the header again only for its errors.
+  readParameters(s, header);
   if (s.driver.passNumber != 1) return;
   // The first definition of a name stays the one that calls find.
   m.directory.emplace(name, m.store.size());
-  readParameters(s, header);
 }
 
 void storeMacroLine(AssemblerState& s) {
   MacroState& m = s.macro;
   const std::string_view text = currentLine(s);
   if (endsDefinition(text)) m.definitionOpen = false;
-  if (s.driver.passNumber != 1) return;
+  if (s.driver.passNumber != 1) {
+    // Nothing is stored; the scan is made again only for its errors.
+    m.discarded.clear();
+    if (!m.parameters.empty()) storeSubstituted(s, text, m.discarded);
+    return;
+  }
   if (m.parameters.empty()) {
-    appendText(m, text);
+    appendText(m.store, text);
   } else {
-    storeSubstituted(s, text);
+    storeSubstituted(s, text, m.store);
   }
   m.store.push_back('\n');
   if (!m.definitionOpen) {

@@ -52,6 +52,7 @@ struct MacroState {
   std::vector<std::string> parameters;  // of the definition being stored
   /// Bodies of the module's macros, one after the other, each ended by its end-of-macro line.
   std::vector<uint8_t> store;
+  std::vector<uint8_t> discarded;  // what pass 2 would have stored
   /// Name to the start of its body: the first definition of a name is the one called.
   std::unordered_map<std::string, std::size_t, MacroNameHash, std::equal_to<>> directory;
 
