@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "directives/conditional_directives.h"
 #include "directives/data_directives.h"
 #include "directives/linkage_directives.h"
 #include "directives/location_directives.h"
@@ -30,8 +31,8 @@ struct DirectiveRow {
 
 /// Handler of the terminator rows.
 void handleNothing(AssemblerState& s);
-/// Handler of the rows whose directives are not built yet: the conditional family, the
-/// listing controls and the macro directives. It does nothing, so such a line places no bytes.
+/// Handler of the rows whose directives are not built yet: the listing controls and the
+/// macro directives. It does nothing, so such a line places no bytes.
 void handlePending(AssemblerState& s);
 
 inline constexpr std::size_t kDirectiveNameLength = 8;
@@ -54,9 +55,9 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"BLKL", true, handleBlkl},
     {"", true, handleNothing},
     {"COMMENT", true, handlePending},     // listing control
-    {"COND", false, handlePending},       // conditional: value test
+    {"COND", false, handleIfNonZero},     // conditional: value test
     {"COMREC", true, handleComrec},
-    {"CONDLIST", true, handlePending},    // listing switch
+    {"CONDLIST", true, handleCondlist},   // listing switch
     {"", true, handleNothing},
     {"DB", true, handleByteData},
     {"DEFB", true, handleByteData},
@@ -71,9 +72,9 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"", true, handleNothing},
     {"EQU", true, handleEqu},
     {"EQUAL", true, handleEqu},
-    {"ENDC", false, handlePending},       // end of a conditional
-    {"ENDIF", false, handlePending},      // end of a conditional
-    {"ELSE", false, handlePending},       // else branch of a conditional
+    {"ENDC", false, handleEndif},         // end of a conditional
+    {"ENDIF", false, handleEndif},        // end of a conditional
+    {"ELSE", false, handleElse},          // else branch of a conditional
     {"ENDM", true, endExpansion},         // ends an expansion (a definition ends on its own)
     {"EXTRN", true, handleExtrn},
     {"EXTERN", true, handleExtrn},
@@ -96,29 +97,29 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"", true, handleNothing},
     {"HEADING", true, handlePending},     // listing: page title
     {"", true, handleNothing},
-    {"IFNZ", false, handlePending},       // the IF family and IFCLEAR: conditionals
-    {"IFZ", false, handlePending},
-    {"IF", false, handlePending},
+    {"IFNZ", false, handleIfNonZero},     // the IF family and IFCLEAR: conditionals
+    {"IFZ", false, handleIfZero},
+    {"IF", false, handleIfNonZero},
     {"INCLUDE", true, openInclude},
-    {"IFMA", false, handlePending},
-    {"IFNMA", false, handlePending},
-    {"IFCLEAR", true, handlePending},     // ends a conditional, but not while skipping
-    {"IFTRUE", false, handlePending},
-    {"IFNTRUE", false, handlePending},
-    {"IFFALSE", false, handlePending},
-    {"IFNFALSE", false, handlePending},
-    {"IFNDEF", false, handlePending},
-    {"IFDEF", false, handlePending},
-    {"IFSAME", false, handlePending},
-    {"IFNSAME", false, handlePending},
-    {"IFDIFF", false, handlePending},
-    {"IFNDIFF", false, handlePending},
-    {"IFEXT", false, handlePending},
-    {"IFNEXT", false, handlePending},
-    {"IFREL", false, handlePending},
-    {"IFNREL", false, handlePending},
-    {"IFABS", false, handlePending},
-    {"IFNABS", false, handlePending},
+    {"IFMA", false, handleIfMacroArgument},
+    {"IFNMA", false, handleIfNoMacroArgument},
+    {"IFCLEAR", true, handleEndif},       // ends a conditional, but not while skipping
+    {"IFTRUE", false, handleIfNonZero},
+    {"IFNTRUE", false, handleIfZero},
+    {"IFFALSE", false, handleIfZero},
+    {"IFNFALSE", false, handleIfNonZero},
+    {"IFNDEF", false, handleIfNotDef},
+    {"IFDEF", false, handleIfDef},
+    {"IFSAME", false, handleIfSame},
+    {"IFNSAME", false, handleIfDiff},
+    {"IFDIFF", false, handleIfDiff},
+    {"IFNDIFF", false, handleIfSame},
+    {"IFEXT", false, handleIfExt},
+    {"IFNEXT", false, handleIfNotExt},
+    {"IFREL", false, handleIfRel},
+    {"IFNREL", false, handleIfAbs},
+    {"IFABS", false, handleIfAbs},
+    {"IFNABS", false, handleIfRel},
     {"", true, handleNothing},
     {"", true, handleNothing},            // J
     {"", true, handleNothing},            // K

@@ -16,6 +16,12 @@ struct AssemblerState;
 int runAssembler(std::span<const std::string> args, Platform& platform,
                  LineObserver* observer = nullptr);
 
+/// The per-module reset of every subsystem, before pass 1 of each module; the symbol table's
+/// own reset follows the per-pass reset, as it enters the predefined symbols.
+void resetForModule(AssemblerState& s);
+/// The per-pass reset of every subsystem, before each pass.
+void resetForPass(AssemblerState& s);
+
 /// Copies the finished object file to libraryFileName in 8192-byte blocks and deletes it.
 void copyToLibrary(AssemblerState& s);
 

@@ -43,7 +43,9 @@ void markLineEnd(LineState& line) {
   line.lineLength = end;
 }
 
-void resetBeforeLine(AssemblerState& s) {
+}  // namespace
+
+void resetLineBeforeTaken(AssemblerState& s) {
   clearLineRecords(s);
   s.line.lineCodeLength = 0;
   s.diag.lineErrorRecorded = false;
@@ -52,7 +54,7 @@ void resetBeforeLine(AssemblerState& s) {
   s.line.suppressListing = false;
 }
 
-void resetAfterLineTaken(AssemblerState& s) {
+void resetLineAfterTaken(AssemblerState& s) {
   resetOperandsForLine(s);
   LineState& line = s.line;
   line.noAddressLine = false;
@@ -69,6 +71,13 @@ void resetAfterLineTaken(AssemblerState& s) {
   s.symbols.symbolLookupEnabled = s.driver.passNumber == 2;
   s.sections.commentRecordPending = false;
 }
+
+void resetForLine(AssemblerState& s) {
+  resetLineBeforeTaken(s);
+  resetLineAfterTaken(s);
+}
+
+namespace {
 
 void refreshLocationSymbol(AssemblerState& s) {
   SymbolRecord& dollar = locationSymbol(s);
@@ -303,7 +312,7 @@ void processPass(AssemblerState& s) {
     }
     if (d.fatalStop) break;
 
-    resetBeforeLine(s);
+    resetLineBeforeTaken(s);
     if (!nextExpansionLine(s)) readSourceLine(s);
     // ENDMOD in a macro body ends the pass at once, as it does in the source.
     if (s.source.endOfSource || d.diskFull) break;
@@ -318,14 +327,14 @@ void processPass(AssemblerState& s) {
       line.commentEndsAfterLine = false;
       line.commentBlock = false;
     }
-    resetAfterLineTaken(s);
+    resetLineAfterTaken(s);
     pageHeadingCheck(s);
     if (d.operatorState == kOperatorStopped) break;
 
     LineEnd end = handleLine(s);
     if (end == LineEnd::EndPass) break;
     if (end == LineEnd::CheckOperand) checkOperandEnd(s);
-    if (d.passNumber == 2 && s.observer != nullptr) s.observer->lineDone(s);
+    if (s.observer != nullptr) s.observer->lineDone(s);
 
     if (!lineIsListed(s)) {
       addToCounter(s.sections.locationCounter, static_cast<int16_t>(line.lineCodeLength));

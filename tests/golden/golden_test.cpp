@@ -2,7 +2,8 @@
 // The other files of the folder are the input files; `console.in` is the console input and
 // `failcreate` lists names whose creation fails; `pending` marks a case not run yet.
 // `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
-// files the run must leave besides the inputs (`files/<name>`) and optionally `absent`.
+// files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
+// run also checks that each line gives the same number of code bytes in both passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "object/object_dump.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
+#include "support/line_recorder.h"
 
 namespace ma85::test {
 namespace {
@@ -124,22 +126,25 @@ struct CaseRun {
   int status = 0;
   std::string console;
   std::map<std::string, std::string> files;
+  std::vector<std::string> passDisagreements;  // lines whose two passes placed unequal bytes
 };
 
 CaseRun runCase(const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& inputs, const std::string& consoleIn,
                 const std::vector<std::string>& failCreate) {
+  LineRecorder recorder;
   if (failCreate.empty()) {
-    RunResult r = runInMemory(args, inputs, consoleIn);
-    return {r.status, r.console, r.files};
+    RunResult r = runInMemory(args, inputs, consoleIn, &recorder);
+    return {r.status, r.console, r.files, passDisagreements(recorder)};
   }
   FakePlatform fake(consoleIn);
   fake.files.files = inputs;
   fake.files.failCreate = failCreate;
   CaseRun r;
-  r.status = runAssembler(args, fake.platform);
+  r.status = runAssembler(args, fake.platform, &recorder);
   r.console = fake.console.output;
   r.files = fake.files.files;
+  r.passDisagreements = passDisagreements(recorder);
   return r;
 }
 
@@ -166,6 +171,8 @@ TEST_P(GoldenTest, Matches) {
   CaseRun run = runCase(args, inputs, consoleIn, failCreate);
 
   EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
+  // Pass 1 measures what pass 2 places: every line gives the same number of bytes in both.
+  for (const std::string& d : run.passDisagreements) ADD_FAILURE() << "passes disagree: " << d;
   std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
   EXPECT_TRUE(consoleDiff.empty()) << "console text: " << consoleDiff;
 
