@@ -19,11 +19,13 @@ class StoreWatcher : public LineObserver {
   }
   std::string store;
   std::vector<std::string> lines;
+  std::string console;  // the error lines of pass 2
 };
 
 StoreWatcher assemble(const std::string& source) {
   StoreWatcher watcher;
-  test::runInMemory({"-Q", "prog.asm", "-N"}, {{"prog.asm", source}}, "", &watcher);
+  watcher.console =
+      test::runInMemory({"-Q", "prog.asm", "-ET"}, {{"prog.asm", source}}, "", &watcher).console;
   return watcher;
 }
 
@@ -66,6 +68,8 @@ TEST(MacroStore, AHundredTwentySeventhParameterIsRejected) {
   const std::string body = "        NOP ; " + name(125) + "," + name(126) + "\n";
   StoreWatcher w = assemble(header + "\n" + body + "        ENDM\n        END\n");
   EXPECT_EQ(w.store, "        NOP ; \xFD," + name(126) + "\n        ENDM\n\x7F\n");
+  EXPECT_NE(w.console.find("    1                           M       MACRO A,B,C"), std::string::npos);
+  EXPECT_NE(w.console.find("***** ILLEGAL ARGUMENT *****"), std::string::npos);
 }
 
 }  // namespace

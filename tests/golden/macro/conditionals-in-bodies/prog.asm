@@ -36,10 +36,10 @@ STAY    MACRO
         ENDM
         LEAVE
         STAY
-; skipped expansion lines report no missing argument
+; skipped expansion lines report no missing argument, and insertions in them are not evaluated
 QUIET   MACRO A1,A2
         IF 0
-        DB A2
+        DB A2,|<UNDEFINED>
         ENDIF
         ENDM
         QUIET 1
