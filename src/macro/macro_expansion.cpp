@@ -42,13 +42,19 @@ std::size_t passQuoted(std::string_view text, std::size_t i) {
 
 bool endsPlainArgument(char c) { return c == ' ' || c == '\t' || c == ';' || c == ','; }
 
-/// Inserts argument k of the innermost call into the line being built.
-void insertArgument(AssemblerState& s, std::size_t k) {
-  MacroState& m = s.macro;
-  const std::string_view text = m.frame.argumentText;
+/// Where each argument of the innermost call starts: an argument runs to the next "," or the
+/// end of the text; a part in single quotation marks (two of them stand for one) and a part
+/// between the argument brackets are passed over whole; blanks and tabs after a "," are passed
+/// over. The list stops at the argument that reaches the end of the text.
+void findArgumentStarts(MacroState& m) {
+  ExpansionFrame& f = m.frame();
+  const std::string_view text = f.argumentText;
   const std::size_t n = text.size();
+  f.argumentStarts.clear();
+  f.argumentsOpen = m.argumentOpen;
   std::size_t i = 0;
-  for (std::size_t passed = 0; passed < k && i < n; ++passed) {
+  f.argumentStarts.push_back(0);
+  while (f.argumentStarts.size() <= kMaxParameters) {
     while (i < n && text[i] != ',') {
       if (text[i] == '\'') {
         i = passQuoted(text, i);
@@ -59,10 +65,21 @@ void insertArgument(AssemblerState& s, std::size_t k) {
         ++i;
       }
     }
-    if (i == n) break;
+    if (i == n) return;
     ++i;
     while (i < n && isBlank(text[i])) ++i;
+    f.argumentStarts.push_back(i);
   }
+}
+
+/// Inserts argument k of the innermost call into the line being built.
+void insertArgument(AssemblerState& s, std::size_t k) {
+  MacroState& m = s.macro;
+  ExpansionFrame& f = m.frame();
+  if (f.argumentStarts.empty() || f.argumentsOpen != m.argumentOpen) findArgumentStarts(m);
+  const std::string_view text = f.argumentText;
+  const std::size_t n = text.size();
+  const std::size_t i = k < f.argumentStarts.size() ? f.argumentStarts[k] : n;
   std::string& out = m.builtLine;
   if (i >= n) {
     // An argument list that ends with a comma gives empty arguments from there on.
@@ -119,7 +136,7 @@ void applyUniqueLabels(AssemblerState& s) {
   std::string& text = m.builtLine;
   if (text.find('#') == std::string::npos) return;
   char number[8];
-  std::snprintf(number, sizeof number, "%04d", static_cast<int>(m.frame.callNumber));
+  std::snprintf(number, sizeof number, "%04d", static_cast<int>(m.frame().callNumber));
   const std::string_view digits = std::string_view(number).substr(std::string_view(number).size() - 4);
   std::size_t i = 0;
   while (i < text.size()) {
@@ -147,16 +164,17 @@ bool callMacro(AssemblerState& s) {
   const auto entry = m.directory.find(std::string_view(line.operationText.data(), nameLength));
   if (entry == m.directory.end()) return false;
 
-  const std::size_t cost = frameCost(m.frame);
+  const std::size_t cost = frameCost(m.frame());
   if (m.stackBytes + cost > kMacroStackSize) {
     reportError(s, ErrorCode::MacroStackOverflow);
     s.driver.diskFull = true;
     return true;
   }
   m.stackBytes += cost;
-  m.stack.push_back(std::move(m.frame));
+  if (++m.depth == m.frames.size()) m.frames.emplace_back();
   m.expansionActive = true;
-  ExpansionFrame& f = m.frame;
+  ExpansionFrame& f = m.frame();
+  f.argumentStarts.clear();
   f.callNumber = ++m.macroCallCount;
   f.readPosition = entry->second;
   f.depthAtCall = s.conditional.conditionalDepth;
@@ -176,14 +194,21 @@ bool nextExpansionLine(AssemblerState& s) {
   const std::vector<uint8_t>& store = m.store;
   // A body whose definition never closed ends where the store ends.
   auto at = [&store](std::size_t p) -> uint8_t { return p < store.size() ? store[p] : '\n'; };
-  std::size_t pos = m.frame.readPosition;
+  std::size_t pos = m.frame().readPosition;
   if (pos >= store.size() || store[pos] == kEndOfMacro) {
     // The body was left without its ENDM line being executed.
     s.platform.console.write(kUnexpectedEnd);
     s.driver.diskFull = true;
   }
   const bool skipping = s.conditional.skipping;
+  const uint8_t* data = store.data();
   for (;;) {
+    // Ordinary characters go over in runs.
+    std::size_t run = pos;
+    while (run < store.size() && data[run] != '\n' && data[run] != '|' && data[run] < kEndOfMacro)
+      ++run;
+    out.append(reinterpret_cast<const char*>(data) + pos, run - pos);
+    pos = run;
     const uint8_t b = at(pos++);
     if (b == '\n') break;
     if (b == kLiteralByte) {
@@ -209,7 +234,7 @@ bool nextExpansionLine(AssemblerState& s) {
       out.push_back(static_cast<char>(b));
     }
   }
-  m.frame.readPosition = pos;
+  m.frame().readPosition = pos;
   applyUniqueLabels(s);
 
   LineState& line = s.line;
@@ -228,10 +253,9 @@ void endExpansion(AssemblerState& s) {
   MacroState& m = s.macro;
   // With no expansion in progress there is no frame to return to: the line has no effect.
   if (!m.expansionActive) return;
-  m.frame = std::move(m.stack.back());
-  m.stack.pop_back();
-  m.stackBytes -= frameCost(m.frame);
-  if (m.stack.empty()) m.expansionActive = false;
+  --m.depth;
+  m.stackBytes -= frameCost(m.frame());
+  if (m.depth == 0) m.expansionActive = false;
   s.line.addressRecordLine = true;
 }
 
@@ -241,16 +265,16 @@ void exitExpansion(AssemblerState& s) {
   ConditionalState& c = s.conditional;
   s.line.noAddressLine = true;
   s.line.showConditionDepth = true;
-  while (c.conditionalDepth > m.frame.depthAtCall) {
+  while (c.conditionalDepth > m.frame().depthAtCall) {
     --c.conditionalDepth;
     c.skipping = false;
   }
-  c.activeDepth = m.frame.activeDepthAtCall;
+  c.activeDepth = m.frame().activeDepthAtCall;
   endExpansion(s);
 }
 
 std::string_view innermostCallArguments(const AssemblerState& s) {
-  return s.macro.frame.argumentText;
+  return s.macro.frame().argumentText;
 }
 
 void handleMacList(AssemblerState& s) {
@@ -278,8 +302,8 @@ void resetMacrosForPass(AssemblerState& s) {
   m.nameGiven = false;
   m.expansionActive = false;
   m.macroCallCount = 0;
-  m.frame = ExpansionFrame{};
-  m.stack.clear();
+  m.depth = 0;
+  m.frames.front() = ExpansionFrame{};
   m.stackBytes = 0;
 }
 

@@ -28,6 +28,10 @@ struct ExpansionFrame {
   int16_t depthAtCall = 0;
   int16_t activeDepthAtCall = 0;
   std::string argumentText;  // the call's operand field, without its line feed
+  /// Where each argument starts, found once per call for the bracket pair in argumentsOpen
+  /// (a MACDELIM in the body changes how the text divides); empty until first needed.
+  std::vector<std::size_t> argumentStarts;
+  char argumentsOpen = 0;
 };
 
 struct MacroNameHash {
@@ -59,9 +63,13 @@ struct MacroState {
   // Expansion.
   bool expansionActive = false;  // lines come from an expansion
   uint16_t macroCallCount = 0;
-  ExpansionFrame frame;                // the innermost expansion
-  std::vector<ExpansionFrame> stack;   // the frames it interrupted, the empty frame first
-  std::size_t stackBytes = 0;          // room those frames take of kMacroStackSize
+  /// The empty frame first, then one frame per call in progress, the innermost last. Frames
+  /// above the depth keep their buffers for the next call.
+  std::vector<ExpansionFrame> frames = std::vector<ExpansionFrame>(1);
+  std::size_t depth = 0;       // index of the innermost frame
+  std::size_t stackBytes = 0;  // room the interrupted frames take of kMacroStackSize
+  ExpansionFrame& frame() { return frames[depth]; }
+  const ExpansionFrame& frame() const { return frames[depth]; }
   std::string builtLine;               // the expansion line being built
   std::string scratch;
 };
