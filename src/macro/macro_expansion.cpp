@@ -189,6 +189,8 @@ bool callMacro(AssemblerState& s) {
 bool nextExpansionLine(AssemblerState& s) {
   MacroState& m = s.macro;
   if (!m.expansionActive) return false;
+  // The run is ending (a stack overflow on the call line): no further line is built.
+  if (s.driver.diskFull) return true;
   std::string& out = m.builtLine;
   out.clear();
   const std::vector<uint8_t>& store = m.store;
