@@ -38,4 +38,8 @@ MOV     MACRO X,Y
         MOV A,B
         MACFIRST OFF
         MOV A,B
+; a comment in column 1 whose second word is ENDM ends a body
+BODY4   MACRO
+; ENDM
+        DB 3
         END
