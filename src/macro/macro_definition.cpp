@@ -120,9 +120,11 @@ void storeSubstituted(AssemblerState& s, std::string_view text, Bytes& out) {
       }
       appendText(out, text.substr(i, close + 1 - i));
       i = close + 1;
-    } else if (c == '*' && i + 1 < n && text[i + 1] == '*') {
-      appendText(out, text.substr(i, 2));
-      i += 2;
+    } else if (const OperatorMatch op = matchOperator(text, i, 0); op.row >= 0 && op.length > 1) {
+      // "**" and a dotted operator such as .AND. go over whole, so that the token after
+      // .AND. is a token of its own.
+      appendText(out, text.substr(i, op.length));
+      i += op.length;
     } else {
       appendStore(out, c);
       ++i;

@@ -37,11 +37,11 @@ TEST(MacroStore, SwapBodyHoldsTheMarkerTheClosingLineAndTheEndOfMacroLine) {
 TEST(MacroStore, MarkersFollowTheParameterOrderAndWholeTokens) {
   StoreWatcher w = assemble(
       "M       MACRO P,PP,VAL\n"
-      "        DB PP,P,VALUE,'VAL',VAL+1,P#\n"
+      "        DB PP,P,VALUE,'VAL',VAL+1,P#,P**PP,P.AND.PP ;; P\n"
       "        ENDM\n"
       "        END\n");
-  EXPECT_EQ(w.store,
-            std::string("        DB \x81,\x80,VALUE,'VAL',\x82+1,\x80#\n        ENDM\n\x7F\n"));
+  EXPECT_EQ(w.store, std::string("        DB \x81,\x80,VALUE,'VAL',\x82+1,\x80#,\x80**\x81,\x80.AND.\x81 "
+                                 ";; P\n        ENDM\n\x7F\n"));
 }
 
 TEST(MacroStore, SourceBytesFrom7FUpReadBackAsThemselves) {
