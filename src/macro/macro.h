@@ -21,6 +21,8 @@ void beginMacroDefinition(AssemblerState& s, const char* name);
 std::string_view innermostCallArguments(const AssemblerState& s);
 void resetMacrosForModule(AssemblerState& s);
 void resetMacrosForPass(AssemblerState& s);
+/// Start of a line: no macro name taken from a label yet.
+void resetMacrosForLine(AssemblerState& s);
 
 /// MACRO: opens a definition named by the line's label.
 void defineMacro(AssemblerState& s);

@@ -136,7 +136,6 @@ void storeSubstituted(AssemblerState& s, std::string_view text, Bytes& out) {
 
 void beginMacroDefinition(AssemblerState& s, const char* name) {
   s.macro.macroName = name;
-  s.macro.nameGiven = true;
 }
 
 void defineMacro(AssemblerState& s) {
@@ -144,9 +143,7 @@ void defineMacro(AssemblerState& s) {
   LineState& line = s.line;
   line.noAddressLine = true;
   m.definitionOpen = true;
-  const std::string name = m.nameGiven ? m.macroName : std::string();
-  m.macroName.clear();
-  m.nameGiven = false;
+  const std::string& name = m.macroName;
   if (name.empty()) reportError(s, ErrorCode::MacroNameMissing);
   const std::string_view header = currentLine(s).substr(line.operandCursor);
   line.operandCursor = line.lineLength;
@@ -198,6 +195,10 @@ void handleMacDelim(AssemblerState& s) {
 void handleArgChk(AssemblerState& s) {
   s.line.noAddressLine = true;
   if (!readSwitchOperand(s)) s.macro.argumentCheckOff = true;
+}
+
+void resetMacrosForLine(AssemblerState& s) {
+  s.macro.macroName.clear();
 }
 
 void resetMacrosForModule(AssemblerState& s) {

@@ -301,7 +301,6 @@ void resetMacrosForPass(AssemblerState& s) {
   m.argumentOpen = 0;
   m.argumentClose = 0;
   m.macroName.clear();
-  m.nameGiven = false;
   m.expansionActive = false;
   m.macroCallCount = 0;
   m.depth = 0;

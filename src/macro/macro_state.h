@@ -52,7 +52,6 @@ struct MacroState {
   char argumentOpen = 0;          // MACDELIM brackets; 0: none
   char argumentClose = 0;
   std::string macroName;  // label of the current MACRO line
-  bool nameGiven = false;
   std::vector<std::string> parameters;  // of the definition being stored
   /// Bodies of the module's macros, one after the other, each ended by its end-of-macro line.
   std::vector<uint8_t> store;

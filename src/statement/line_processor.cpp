@@ -70,6 +70,7 @@ void resetLineAfterTaken(AssemblerState& s) {
   s.symbols.labelRecord = nullptr;
   s.symbols.symbolLookupEnabled = s.driver.passNumber == 2;
   s.sections.commentRecordPending = false;
+  resetMacrosForLine(s);
 }
 
 void resetForLine(AssemblerState& s) {
