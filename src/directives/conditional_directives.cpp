@@ -81,9 +81,6 @@ bool definedHere(AssemblerState& s) {
   return s.expr.symbolFound == 1;
 }
 
-bool ifDef(AssemblerState& s) {
-  return definedHere(s);
-}
 bool ifNotDef(AssemblerState& s) {
   return !definedHere(s);
 }
@@ -170,9 +167,6 @@ bool stringsEqual(AssemblerState& s) {
   return equal;
 }
 
-bool ifSame(AssemblerState& s) {
-  return stringsEqual(s);
-}
 bool ifDiff(AssemblerState& s) {
   return !stringsEqual(s);
 }
@@ -185,9 +179,6 @@ bool macroArgumentThere(AssemblerState& s) {
                               s.macro.argumentClose);
 }
 
-bool ifMacroArgument(AssemblerState& s) {
-  return macroArgumentThere(s);
-}
 bool ifNoMacroArgument(AssemblerState& s) {
   return !macroArgumentThere(s);
 }
@@ -211,7 +202,7 @@ void handleIfZero(AssemblerState& s) {
   openBlock(s, ifZero);
 }
 void handleIfDef(AssemblerState& s) {
-  openBlock(s, ifDef);
+  openBlock(s, definedHere);
 }
 void handleIfNotDef(AssemblerState& s) {
   openBlock(s, ifNotDef);
@@ -229,13 +220,13 @@ void handleIfAbs(AssemblerState& s) {
   openBlock(s, ifAbs);
 }
 void handleIfSame(AssemblerState& s) {
-  openBlock(s, ifSame);
+  openBlock(s, stringsEqual);
 }
 void handleIfDiff(AssemblerState& s) {
   openBlock(s, ifDiff);
 }
 void handleIfMacroArgument(AssemblerState& s) {
-  openBlock(s, ifMacroArgument);
+  openBlock(s, macroArgumentThere);
 }
 void handleIfNoMacroArgument(AssemblerState& s) {
   openBlock(s, ifNoMacroArgument);
