@@ -14,6 +14,7 @@ namespace {
 class StoreWatcher : public LineObserver {
  public:
   void lineDone(const AssemblerState& s) override {
+    if (s.driver.passNumber != 2) return;
     store.assign(s.macro.store.begin(), s.macro.store.end());
     lines.emplace_back(s.line.sourceLine.data(), s.line.lineLength);
   }
@@ -70,6 +71,33 @@ TEST(MacroStore, AHundredTwentySeventhParameterIsRejected) {
   EXPECT_EQ(w.store, "        NOP ; \xFD," + name(126) + "\n        ENDM\n\x7F\n");
   EXPECT_NE(w.console.find("    1                           M       MACRO A,B,C"), std::string::npos);
   EXPECT_NE(w.console.find("***** ILLEGAL ARGUMENT *****"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ma85
+
+namespace ma85 {
+namespace {
+
+/// Counts the code bytes of the pass-2 statements.
+class ByteCounter : public LineObserver {
+ public:
+  void lineDone(const AssemblerState& s) override {
+    if (s.driver.passNumber == 2) bytes += s.line.lineCodeLength;
+  }
+  std::size_t bytes = 0;
+};
+
+TEST(MacroStore, ABodyLongerThanOneStoreBlockIsReadBackWhole) {
+  // 400 lines of 40 characters: far more than the 8192 bytes of a store block of old.
+  std::string source = "BIG     MACRO X\n";
+  for (int k = 0; k < 400; ++k) source += "        DB X,X,X        ; a line of forty\n";
+  source += "        ENDM\n        BIG 7\n        BIG 8\n        END\n";
+  ByteCounter counter;
+  test::RunResult run = test::runInMemory({"-Q", "prog.asm", "-N"}, {{"prog.asm", source}}, "",
+                                          &counter);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(counter.bytes, 2u * 400u * 3u);
 }
 
 }  // namespace
