@@ -18,8 +18,8 @@ constexpr long kCalls = 20000;
 constexpr long kStatements = 10 * kCalls;
 
 std::string generateSource(const std::string& kind) {
-  std::string command = "python3 " MA85_BENCH_DIR "/genmacro.py " + kind + " --calls " +
-                        std::to_string(kCalls);
+  std::string command =
+      "python3 " MA85_BENCH_DIR "/genmacro.py " + kind + " --calls " + std::to_string(kCalls);
   std::string text;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[65536];
@@ -49,13 +49,19 @@ void assemble(benchmark::State& state, const std::string& kind) {
     benchmark::DoNotOptimize(status);
   }
   state.SetItemsProcessed(state.iterations() * kStatements);
-  state.counters["statements/s"] =
-      benchmark::Counter(static_cast<double>(kStatements), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["statements/s"] = benchmark::Counter(
+      static_cast<double>(kStatements), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_PlainSource(benchmark::State& state) { assemble(state, "plain"); }
-void BM_MacroCalls(benchmark::State& state) { assemble(state, "macro"); }
-void BM_NestedMacroCalls(benchmark::State& state) { assemble(state, "nested"); }
+void BM_PlainSource(benchmark::State& state) {
+  assemble(state, "plain");
+}
+void BM_MacroCalls(benchmark::State& state) {
+  assemble(state, "macro");
+}
+void BM_NestedMacroCalls(benchmark::State& state) {
+  assemble(state, "nested");
+}
 
 BENCHMARK(BM_PlainSource)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MacroCalls)->Unit(benchmark::kMillisecond);

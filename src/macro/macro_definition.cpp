@@ -12,8 +12,6 @@ namespace ma85 {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 using Bytes = std::vector<uint8_t>;
 
 /// A source byte that could be taken for a marker is kept behind the literal mark.
@@ -38,11 +36,12 @@ void readParameters(AssemblerState& s, std::string_view header) {
   MacroState& m = s.macro;
   m.parameters.clear();
   std::size_t i = 0;
-  while (i < header.size() && isBlank(header[i])) ++i;
+  while (i < header.size() && isBlankOrTab(header[i])) ++i;
   if (i == header.size() || header[i] == ';') return;
   for (;;) {
     const std::size_t start = i;
-    while (i < header.size() && header[i] != ',' && !isBlank(header[i]) && header[i] != ';') ++i;
+    while (i < header.size() && header[i] != ',' && !isBlankOrTab(header[i]) && header[i] != ';')
+      ++i;
     if (m.parameters.size() < kMaxParameters) {
       m.parameters.emplace_back(header.substr(start, i - start));
     } else {
@@ -51,22 +50,22 @@ void readParameters(AssemblerState& s, std::string_view header) {
       m.parameters.resize(kMaxParameters);
       return;
     }
-    while (i < header.size() && isBlank(header[i])) ++i;
+    while (i < header.size() && isBlankOrTab(header[i])) ++i;
     if (i == header.size() || header[i] != ',') return;
     ++i;
-    while (i < header.size() && isBlank(header[i])) ++i;
+    while (i < header.size() && isBlankOrTab(header[i])) ++i;
   }
 }
 
 /// Whether the operation field of a body line is ENDM or MACEND, after any label form.
 bool endsDefinition(std::string_view text) {
   std::size_t i = 0;
-  if (i < text.size() && isBlank(text[i])) {
-    while (i < text.size() && isBlank(text[i])) ++i;
+  if (i < text.size() && isBlankOrTab(text[i])) {
+    while (i < text.size() && isBlankOrTab(text[i])) ++i;
   } else if (i < text.size() && text[i] != '.') {
-    while (i < text.size() && !isBlank(text[i]) && text[i] != ':') ++i;
+    while (i < text.size() && !isBlankOrTab(text[i]) && text[i] != ':') ++i;
     if (i < text.size() && text[i] == ':') ++i;
-    while (i < text.size() && isBlank(text[i])) ++i;
+    while (i < text.size() && isBlankOrTab(text[i])) ++i;
   }
   if (i < text.size() && text[i] == '.') ++i;
   auto keyword = [&](std::string_view word) {
@@ -74,7 +73,7 @@ bool endsDefinition(std::string_view text) {
     for (std::size_t k = 0; k < word.size(); ++k)
       if (upperCase(text[i + k]) != word[k]) return false;
     const std::size_t after = i + word.size();
-    return after == text.size() || isBlank(text[after]) || text[after] == ';';
+    return after == text.size() || isBlankOrTab(text[after]) || text[after] == ';';
   };
   return keyword("ENDM") || keyword("MACEND");
 }
@@ -86,7 +85,7 @@ void storeSubstituted(AssemblerState& s, std::string_view text, Bytes& out) {
   const std::size_t n = text.size();
   while (i < n) {
     // A ";;" comment is kept as written, also where it follows the indentation of the line.
-    while (i < n && isBlank(text[i])) appendStore(out, text[i++]);
+    while (i < n && isBlankOrTab(text[i])) appendStore(out, text[i++]);
     if (text.substr(i, 2) == ";;") {
       appendText(out, text.substr(i));
       return;
@@ -110,7 +109,7 @@ void storeSubstituted(AssemblerState& s, std::string_view text, Bytes& out) {
     if (c == ' ' || c == '\t' || c == ',' || c == ';') {
       appendStore(out, c);
       ++i;
-      while (i < n && isBlank(text[i])) appendStore(out, text[i++]);
+      while (i < n && isBlankOrTab(text[i])) appendStore(out, text[i++]);
     } else if (c == '|' && i + 1 < n && text[i + 1] == '<') {
       const std::size_t close = text.find('>', i + 2);
       if (close == std::string_view::npos) {
@@ -184,12 +183,14 @@ void handleMacFirst(AssemblerState& s) {
 void handleMacDelim(AssemblerState& s) {
   s.line.noAddressLine = true;
   MacroState& m = s.macro;
-  switch (s.line.current()) {
-    case '{': m.argumentOpen = '{'; m.argumentClose = '}'; break;
-    case '[': m.argumentOpen = '['; m.argumentClose = ']'; break;
-    case '(': m.argumentOpen = '('; m.argumentClose = ')'; break;
-    default: reportError(s, ErrorCode::IllegalArgument); break;
+  constexpr std::string_view opening = "{[(", closing = "}])";
+  const std::size_t pair = opening.find(s.line.current());
+  if (pair == std::string_view::npos) {
+    reportError(s, ErrorCode::IllegalArgument);
+    return;
   }
+  m.argumentOpen = opening[pair];
+  m.argumentClose = closing[pair];
 }
 
 void handleArgChk(AssemblerState& s) {

@@ -9,6 +9,7 @@
 #include "expr/evaluator.h"
 #include "macro/macro.h"
 #include "macro/macro_tokens.h"
+#include "statement/char_class.h"
 
 namespace ma85 {
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr std::string_view kUnexpectedEnd =
     "        ***** UNEXPECTED END OF MACRO DETECTED *****\n";
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 /// Room a frame takes on the macro stack: its fixed part, its argument text and line feed.
 std::size_t frameCost(const ExpansionFrame& f) {
@@ -40,7 +39,9 @@ std::size_t passQuoted(std::string_view text, std::size_t i) {
   return i;
 }
 
-bool endsPlainArgument(char c) { return c == ' ' || c == '\t' || c == ';' || c == ','; }
+bool endsPlainArgument(char c) {
+  return c == ' ' || c == '\t' || c == ';' || c == ',';
+}
 
 /// Where each argument of the innermost call starts: an argument runs to the next "," or the
 /// end of the text; a part in single quotation marks (two of them stand for one) and a part
@@ -67,7 +68,7 @@ void findArgumentStarts(MacroState& m) {
     }
     if (i == n) return;
     ++i;
-    while (i < n && isBlank(text[i])) ++i;
+    while (i < n && isBlankOrTab(text[i])) ++i;
     f.argumentStarts.push_back(i);
   }
 }
@@ -137,14 +138,15 @@ void applyUniqueLabels(AssemblerState& s) {
   if (text.find('#') == std::string::npos) return;
   char number[8];
   std::snprintf(number, sizeof number, "%04d", static_cast<int>(m.frame().callNumber));
-  const std::string_view digits = std::string_view(number).substr(std::string_view(number).size() - 4);
+  const std::string_view digits =
+      std::string_view(number).substr(std::string_view(number).size() - 4);
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t start = i;
     while (!isTokenEnd(m, text, i, false)) ++i;
     if (i > start && text[i - 1] == '#' && i - 1 > 0) {
       const char before = text[i - 2];
-      if (!isBlank(before) && before != ',' && before != '"' && before != '\'') {
+      if (!isBlankOrTab(before) && before != ',' && before != '"' && before != '\'') {
         text.replace(i - 1, 1, digits);
         i += digits.size() - 1;
       }

@@ -38,7 +38,9 @@ struct ExpansionFrame {
 
 struct MacroNameHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
 };
 
 struct MacroState {
@@ -53,7 +55,7 @@ struct MacroState {
   bool argumentCheckOff = false;  // ARGCHK OFF: kept for the rest of the run
   char argumentOpen = 0;          // MACDELIM brackets; 0: none
   char argumentClose = 0;
-  std::string macroName;  // label of the current MACRO line
+  std::string macroName;                // label of the current MACRO line
   std::vector<std::string> parameters;  // of the definition being stored
   /// Bodies of the module's macros, one after the other, each ended by its end-of-macro line.
   std::vector<uint8_t> store;
@@ -71,7 +73,7 @@ struct MacroState {
   std::size_t stackBytes = 0;  // room the interrupted frames take of kMacroStackSize
   ExpansionFrame& frame() { return frames[depth]; }
   const ExpansionFrame& frame() const { return frames[depth]; }
-  std::string builtLine;               // the expansion line being built
+  std::string builtLine;  // the expansion line being built
   std::string scratch;
 };
 

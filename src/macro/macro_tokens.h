@@ -9,13 +9,7 @@
 namespace ma85 {
 
 inline bool mayBeginOperator(char c) {
-  switch (c) {
-    case '(': case ')': case '+': case '-': case '*': case '/': case '\\': case '!':
-    case '&': case '^': case '=': case '>': case '<': case '~': case '.':
-      return true;
-    default:
-      return false;
-  }
+  return std::string_view("()+-*/\\!&^=><~.").find(c) != std::string_view::npos;
 }
 
 /// Whether a token of a body line ends at position i: a blank, tab, ",", ";", the end of the
@@ -23,14 +17,8 @@ inline bool mayBeginOperator(char c) {
 inline bool isTokenEnd(const MacroState& m, std::string_view text, std::size_t i, bool hashEnds) {
   if (i >= text.size()) return true;
   const char c = text[i];
-  switch (c) {
-    case ' ': case '\t': case ',': case ';': case '|': case ':': case '@':
-      return true;
-    case '#':
-      return hashEnds;
-    default:
-      break;
-  }
+  if (std::string_view(" \t,;|:@").find(c) != std::string_view::npos) return true;
+  if (c == '#') return hashEnds;
   if (c != 0 && (c == m.argumentOpen || c == m.argumentClose)) return true;
   return mayBeginOperator(c) && matchOperator(text, i, 0).row >= 0;
 }

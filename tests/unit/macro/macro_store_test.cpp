@@ -41,14 +41,16 @@ TEST(MacroStore, MarkersFollowTheParameterOrderAndWholeTokens) {
       "        DB PP,P,VALUE,'VAL',VAL+1,P#,P**PP,P.AND.PP ;; P\n"
       "        ENDM\n"
       "        END\n");
-  EXPECT_EQ(w.store, std::string("        DB \x81,\x80,VALUE,'VAL',\x82+1,\x80#,\x80**\x81,\x80.AND.\x81 "
-                                 ";; P\n        ENDM\n\x7F\n"));
+  EXPECT_EQ(w.store,
+            std::string("        DB \x81,\x80,VALUE,'VAL',\x82+1,\x80#,\x80**\x81,\x80.AND.\x81 "
+                        ";; P\n        ENDM\n\x7F\n"));
 }
 
 TEST(MacroStore, SourceBytesFrom7FUpReadBackAsThemselves) {
   // A body line that starts with 7FH is no end of macro, and 80H-FFH are no markers.
   const std::string odd = "\x7F\x80\xFE\xFF";
-  StoreWatcher w = assemble("M       MACRO X\n;" + odd + "\n" + odd + "\n        ENDM\n        M 1\n"
+  StoreWatcher w = assemble("M       MACRO X\n;" + odd + "\n" + odd +
+                            "\n        ENDM\n        M 1\n"
                             "        END\n");
   ASSERT_GE(w.lines.size(), 9u);
   EXPECT_EQ(w.lines[5], ";" + odd);
@@ -69,7 +71,8 @@ TEST(MacroStore, AHundredTwentySeventhParameterIsRejected) {
   const std::string body = "        NOP ; " + name(125) + "," + name(126) + "\n";
   StoreWatcher w = assemble(header + "\n" + body + "        ENDM\n        END\n");
   EXPECT_EQ(w.store, "        NOP ; \xFD," + name(126) + "\n        ENDM\n\x7F\n");
-  EXPECT_NE(w.console.find("    1                           M       MACRO A,B,C"), std::string::npos);
+  EXPECT_NE(w.console.find("    1                           M       MACRO A,B,C"),
+            std::string::npos);
   EXPECT_NE(w.console.find("***** ILLEGAL ARGUMENT *****"), std::string::npos);
 }
 
@@ -94,8 +97,8 @@ TEST(MacroStore, ABodyLongerThanOneStoreBlockIsReadBackWhole) {
   for (int k = 0; k < 400; ++k) source += "        DB X,X,X        ; a line of forty\n";
   source += "        ENDM\n        BIG 7\n        BIG 8\n        END\n";
   ByteCounter counter;
-  test::RunResult run = test::runInMemory({"-Q", "prog.asm", "-N"}, {{"prog.asm", source}}, "",
-                                          &counter);
+  test::RunResult run =
+      test::runInMemory({"-Q", "prog.asm", "-N"}, {{"prog.asm", source}}, "", &counter);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(counter.bytes, 2u * 400u * 3u);
 }
