@@ -21,12 +21,15 @@ namespace ma85 {
 
 struct AssemblerState;
 
-/// Sees every statement of both passes once it has been handled, before it is listed (tests;
-/// null in the program).
+/// Sees every statement once it has been handled, before it is listed (tests; null in the
+/// program).
 class LineObserver {
  public:
   virtual ~LineObserver() = default;
+  /// A statement of pass 2.
   virtual void lineDone(const AssemblerState& s) = 0;
+  /// A statement of pass 1, for a comparison of the passes.
+  virtual void passOneLineDone(const AssemblerState&) {}
 };
 
 struct AssemblerState {

@@ -335,7 +335,13 @@ void processPass(AssemblerState& s) {
     LineEnd end = handleLine(s);
     if (end == LineEnd::EndPass) break;
     if (end == LineEnd::CheckOperand) checkOperandEnd(s);
-    if (s.observer != nullptr) s.observer->lineDone(s);
+    if (s.observer != nullptr) {
+      if (d.passNumber == 2) {
+        s.observer->lineDone(s);
+      } else {
+        s.observer->passOneLineDone(s);
+      }
+    }
 
     if (!lineIsListed(s)) {
       addToCounter(s.sections.locationCounter, static_cast<int16_t>(line.lineCodeLength));
