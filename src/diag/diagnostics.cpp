@@ -3,6 +3,8 @@
 #include "driver/assembler_state.h"
 #include "driver/console_input.h"
 #include "driver/operator_console.h"
+#include "driver/output_files.h"
+#include "source/source_reader.h"
 #include "listing/listing_output.h"
 
 namespace ma85 {
@@ -21,6 +23,22 @@ void pauseOnError(AssemblerState& s) {
   if (d.listingMode != mode::kNone && d.listingMode != mode::kFull) return;
   readConsoleLine(s);  // the end of console input goes on at once
   d.listingDestination = dest::kTerminal;
+}
+
+/// --diagnostics: the counted error as "FILE:LINE: error: MESSAGE" for editors and make.
+void writeEditorDiagnostic(AssemblerState& s, std::string_view message) {
+  const DriverState& d = s.driver;
+  if (!d.editorDiagnostics) return;
+  // Pass 1 errors are shown again in pass 2; only a line that ends the run in pass 1 is its last.
+  if (d.passNumber != 2 && !d.fatalStop && !s.diag.exitRequested) return;
+  std::string text = currentSourceName(s);
+  text += ':';
+  text += std::to_string(currentSourceLine(s));
+  text += ": error: ";
+  text += message;
+  text += '\n';
+  s.platform.console.writeError(text);
+  s.diag.editorLineWritten = true;
 }
 
 }  // namespace
@@ -48,6 +66,8 @@ void appendErrorLine(std::string& out, std::string_view message) {
 
 void errorLineWritten(AssemblerState& s) {
   ++s.diag.errorCount;
+  writeNotedReason(s);
+  writeEditorDiagnostic(s, s.diag.lineErrorMessage);
   if (s.diag.exitRequested) {
     // EXIT ends the run once its text has been shown.
     stopRun(s);
@@ -55,6 +75,11 @@ void errorLineWritten(AssemblerState& s) {
     return;
   }
   pauseOnError(s);
+}
+
+void reportFatalLine(AssemblerState& s) {
+  if (s.diag.lineErrorRecorded && !s.diag.editorLineWritten)
+    writeEditorDiagnostic(s, s.diag.lineErrorMessage);
 }
 
 void reportEndOfPass(AssemblerState& s) {
@@ -77,6 +102,7 @@ void reportEndOfPass(AssemblerState& s) {
   appendErrorLine(text, diag.lineErrorMessage);
   printListing(s, text);
   ++diag.errorCount;
+  writeEditorDiagnostic(s, diag.lineErrorMessage);
   diag.lineErrorRecorded = wasRecorded;
   diag.lineErrorMessage = wasMessage;
 }

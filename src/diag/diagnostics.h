@@ -18,6 +18,8 @@ struct Diagnostics {
   uint16_t totalErrorCount = 0;       // running sum over the modules of a multi-module source
   std::string exitMessage;            // text of the last EXIT, at most 79 characters
   bool exitRequested = false;         // EXIT was met on this line (set by its handler)
+  std::string notedReason;            // the system's reason for the line's error, if any
+  bool editorLineWritten = false;     // --diagnostics has written the line's error
 };
 
 /// Records an error for the current line unless one is recorded already (first error wins).
@@ -32,6 +34,9 @@ void appendErrorLine(std::string& out, std::string_view message);
 /// pass 2, without a printer or disk listing, waits for one console line and from then on
 /// lists on the terminal.
 void errorLineWritten(AssemblerState& s);
+/// A fatal error that ends the run: written for --diagnostics also when its error line was not
+/// shown (pass 1 under -Q).
+void reportFatalLine(AssemblerState& s);
 /// End of a pass: an open conditional block, else an open macro definition or expansion, is
 /// reported by one free-standing, counted error line.
 void reportEndOfPass(AssemblerState& s);

@@ -43,6 +43,7 @@ enum class ErrorCode : uint8_t {
   Relocatable8Bit,
   MissingRightAngleBracket,
   TooManySections,
+  IncludeIsOutput,
   ExpandedLineTooLong,
 };
 
@@ -97,6 +98,8 @@ inline constexpr ErrorInfo errorTable[] = {
     {ErrorCode::MissingRightAngleBracket, "MISSING RIGHT ANGLE BRACKET", ErrorGate::Always},
     // Our own: the section table holds 255 sections (the object file counts them in one byte).
     {ErrorCode::TooManySections, "TOO MANY SECTIONS", ErrorGate::Always},
+    // Our own: an INCLUDE naming a file the run writes ends the run before it is read.
+    {ErrorCode::IncludeIsOutput, "'INCLUDE' FILE IS AN OUTPUT FILE.  ASSEMBLY TERMINATED", ErrorGate::Always},
     // Our own: a macro expansion line is cut where a source line would end.
     {ErrorCode::ExpandedLineTooLong, "EXPANDED LINE TOO LONG", ErrorGate::Always},
 };

@@ -1,6 +1,8 @@
 // Golden runs: every folder under the golden directory that holds a `command` file is one case.
 // The other files of the folder are the input files; `console.in` is the console input and
-// `failcreate` lists names whose creation fails; `pending` marks a case not run yet.
+// `failcreate` lists names whose creation fails, `readonly` names that may be read but not
+// written; `pending` marks a case not run yet. `expect/errors.txt`, when present, is the error
+// stream.
 // `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
 // run also checks that each line gives the same number of code bytes in both passes.
@@ -125,24 +127,29 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 struct CaseRun {
   int status = 0;
   std::string console;
+  std::string errors;
   std::map<std::string, std::string> files;
   std::vector<std::string> passDisagreements;  // lines whose two passes placed unequal bytes
 };
 
+/// Injected file-system conditions of a case.
+struct FileConditions {
+  std::vector<std::string> failCreate;
+  std::vector<std::string> readOnly;
+};
+
 CaseRun runCase(const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& inputs, const std::string& consoleIn,
-                const std::vector<std::string>& failCreate) {
+                const FileConditions& conditions) {
   LineRecorder recorder;
-  if (failCreate.empty()) {
-    RunResult r = runInMemory(args, inputs, consoleIn, &recorder);
-    return {r.status, r.console, r.files, passDisagreements(recorder)};
-  }
   FakePlatform fake(consoleIn);
   fake.files.files = inputs;
-  fake.files.failCreate = failCreate;
+  fake.files.failCreate = conditions.failCreate;
+  fake.files.readOnly = conditions.readOnly;
   CaseRun r;
   r.status = runAssembler(args, fake.platform, &recorder);
   r.console = fake.console.output;
+  r.errors = fake.console.errors;
   r.files = fake.files.files;
   r.passDisagreements = passDisagreements(recorder);
   return r;
@@ -160,21 +167,26 @@ TEST_P(GoldenTest, Matches) {
 
   std::vector<std::string> args = words(readFile(folder / "command"));
   std::string consoleIn = readFile(folder / "console.in");
-  std::vector<std::string> failCreate = words(readFile(folder / "failcreate"));
+  const FileConditions conditions{words(readFile(folder / "failcreate")),
+                                  words(readFile(folder / "readonly"))};
   std::map<std::string, std::string> inputs =
-      filesBelow(folder, {"command", "console.in", "failcreate", "pending", "expect"});
+      filesBelow(folder, {"command", "console.in", "failcreate", "readonly", "pending", "expect"});
   std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
   std::vector<std::string> absent = words(readFile(expect / "absent"));
   std::vector<std::string> exitWords = words(readFile(expect / "exit"));
   ASSERT_EQ(exitWords.size(), 1u) << "expect/exit holds one number";
 
-  CaseRun run = runCase(args, inputs, consoleIn, failCreate);
+  CaseRun run = runCase(args, inputs, consoleIn, conditions);
 
   EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
   // Pass 1 measures what pass 2 places: every line gives the same number of bytes in both.
   for (const std::string& d : run.passDisagreements) ADD_FAILURE() << "passes disagree: " << d;
   std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
   EXPECT_TRUE(consoleDiff.empty()) << "console text: " << consoleDiff;
+  if (fs::exists(expect / "errors.txt")) {
+    std::string errorsDiff = firstDifference(readFile(expect / "errors.txt"), run.errors);
+    EXPECT_TRUE(errorsDiff.empty()) << "error stream: " << errorsDiff;
+  }
 
   for (const auto& [name, bytes] : expectedFiles) {
     auto it = run.files.find(name);
@@ -237,7 +249,7 @@ TEST_P(GoldenTest, Matches) {
     for (const char* variant : {"-N", "-T", "-D"}) {
       std::vector<std::string> other = args;
       other[static_cast<std::size_t>(listingOption - args.begin())] = variant;
-      CaseRun alt = runCase(other, inputs, consoleIn, failCreate);
+      CaseRun alt = runCase(other, inputs, consoleIn, conditions);
       for (const auto& [name, bytes] : run.files) {
         bool objectFile = name.size() > 4 && (name.ends_with(".obj") || name.ends_with(".pak"));
         if (objectFile && !inputs.count(name)) {
@@ -250,7 +262,7 @@ TEST_P(GoldenTest, Matches) {
 
   // A clean run that wrote an object file gives the same bytes when run again in the process.
   if (run.status == 0 && !expectedFiles.empty()) {
-    CaseRun again = runCase(args, inputs, consoleIn, failCreate);
+    CaseRun again = runCase(args, inputs, consoleIn, conditions);
     EXPECT_EQ(again.status, run.status) << "second run: exit status";
     EXPECT_TRUE(again.console == run.console) << "second run: console text differs";
     EXPECT_TRUE(again.files == run.files) << "second run: files differ";
