@@ -14,9 +14,6 @@ namespace {
 
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-// sourceLine keeps at most this many characters before its line feed; the rest of a longer
-// physical line is dropped.
-constexpr std::size_t kLineCharacters = kSourceLineSize - 1;
 constexpr std::size_t kShortLine = 32;
 static_assert(sizeof(SourceStream::buffer) >= kSourceBlockSize + 1 + kShortLine);
 
