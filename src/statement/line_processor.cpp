@@ -281,6 +281,11 @@ bool lineIsListed(const AssemblerState& s) {
 /// A zero byte in the label, operation or operand field (outside quotes, before the comment)
 /// would change a name or a value without a trace.
 bool zeroByteInCode(const LineState& line) {
+  // Almost no line holds a zero byte at all: one search settles those.
+  if (line.lineStart >= line.lineLength ||
+      std::memchr(line.sourceLine.data() + line.lineStart, '\0', line.lineLength - line.lineStart) ==
+          nullptr)
+    return false;
   char quote = 0;
   for (std::size_t i = line.lineStart; i < line.lineLength; ++i) {
     const char c = line.sourceLine[i];
@@ -345,7 +350,7 @@ void processPass(AssemblerState& s) {
     }
 
     resetLineBeforeTaken(s);
-    const bool expansionLine = nextExpansionLine(s);
+    const bool expansionLine = s.macro.expansionActive && nextExpansionLine(s);
     if (!expansionLine) readSourceLine(s);
     // ENDMOD in a macro body ends the pass at once, as it does in the source.
     if (s.source.endOfSource || d.diskFull) break;
