@@ -12,6 +12,7 @@
 #include "directives/data_directives.h"
 #include "directives/linkage_directives.h"
 #include "directives/location_directives.h"
+#include "macro/macro.h"
 #include "source/source_reader.h"
 
 namespace ma85 {
@@ -43,7 +44,7 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"ASCII", true, handleAscii},
     {"ASK", true, handleAsk},
     {"ASCLIST", true, handlePending},     // listing switch
-    {"ARGCHK", true, handlePending},      // macro switch
+    {"ARGCHK", true, handleArgChk},
     {"ASEG", true, handleAbsolute},
     {"ABSOLUTE", true, handleAbsolute},
     {"ACON", true, handleWordData},
@@ -74,7 +75,7 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"ENDC", false, handleEndif},         // end of a conditional
     {"ENDIF", false, handleEndif},        // end of a conditional
     {"ELSE", false, handleElse},          // else branch of a conditional
-    {"ENDM", true, handlePending},        // end of a macro body
+    {"ENDM", true, endExpansion},         // ends an expansion (a definition ends on its own)
     {"EXTRN", true, handleExtrn},
     {"EXTERN", true, handleExtrn},
     {"EXTERNAL", true, handleExtrn},
@@ -133,15 +134,15 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"MESSG", true, handlePending},       // text to the console
     {"MESSAGE", true, handlePending},
     {"MASK", false, handlePending},       // character masks
-    {"MACRO", true, handlePending},       // MACRO ... MACDELIM: macro directives
-    {"MACEND", true, handlePending},
-    {"MACEXIT", true, handlePending},
-    {"MACLIST", true, handlePending},     // listing switch
-    {"MACFIRST", true, handlePending},
-    {"MACDELIM", true, handlePending},
+    {"MACRO", true, defineMacro},
+    {"MACEND", true, endExpansion},
+    {"MACEXIT", true, exitExpansion},
+    {"MACLIST", true, handleMacList},     // listing switch
+    {"MACFIRST", true, handleMacFirst},
+    {"MACDELIM", true, handleMacDelim},
     {"MODULE", false, handleModule},
-    {"MLIST", true, handlePending},       // listing of macro expansions
-    {"MNLIST", true, handlePending},
+    {"MLIST", true, handleMList},         // listing of macro expansions
+    {"MNLIST", true, handleMnList},
     {"", true, handleNothing},
     {"NAM", true, handlePending},         // listing: page title
     {"NAME", true, handlePending},

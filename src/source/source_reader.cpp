@@ -13,9 +13,6 @@ namespace {
 
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-// sourceLine keeps at most this many characters before its line feed; the rest of a longer
-// physical line is dropped.
-constexpr std::size_t kLineCharacters = kSourceLineSize - 1;
 
 void makeEmpty(SourceStream& stream) {
   stream.buffer[0] = kBufferEnd;
