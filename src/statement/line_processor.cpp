@@ -350,7 +350,7 @@ void processPass(AssemblerState& s) {
     }
 
     resetLineBeforeTaken(s);
-    const bool expansionLine = s.macro.expansionActive && nextExpansionLine(s);
+    const bool expansionLine = nextExpansionLine(s);
     if (!expansionLine) readSourceLine(s);
     // ENDMOD in a macro body ends the pass at once, as it does in the source.
     if (s.source.endOfSource || d.diskFull) break;
