@@ -21,6 +21,17 @@ void makeEmpty(SourceStream& stream) {
   stream.buffer[0] = kBufferEnd;
   stream.readPosition = 0;
   stream.dataEnd = 0;
+  stream.nextZero = 0;
+}
+
+/// Finds the first zero byte from the read position on: a line holding one is checked by the
+/// line processor, and the search is made again only once the reader has passed it.
+void findNextZero(SourceStream& stream, std::size_t position) {
+  const uint8_t* from = stream.buffer.data() + position;
+  const void* zero = std::memchr(from, 0, stream.dataEnd - position);
+  stream.nextZero = zero ? static_cast<std::size_t>(static_cast<const uint8_t*>(zero) -
+                                                    stream.buffer.data())
+                         : stream.dataEnd;
 }
 
 /// Reads the next block into the stream's buffer and returns the number of bytes the file
@@ -39,6 +50,7 @@ std::size_t readBlock(AssemblerState& s, SourceStream& stream) {
   // A 1AH anywhere in the block ends its data: what follows it is never seen.
   const void* mark = std::memchr(stream.buffer.data(), kBufferEnd, count + 1);
   stream.dataEnd = static_cast<std::size_t>(static_cast<const uint8_t*>(mark) - stream.buffer.data());
+  findNextZero(stream, 0);
   return raw;
 }
 
@@ -47,6 +59,7 @@ struct LineBuilder {
   LineState& line;
   std::size_t length = 0;
   bool dropped = false;  // characters beyond the line's capacity were passed over
+  bool zero = false;     // a zero byte was among the characters taken
 
   void store(const uint8_t* text, std::size_t count) {
     // Most lines are short: one move of fixed length copies them, and what it copies beyond the
@@ -71,6 +84,13 @@ struct LineBuilder {
       --length;
     line.sourceLine[length] = kLineFeed;
     line.lineLength = length;
+    line.mayHoldZero = zero;
+  }
+  /// Notes a zero byte among the characters of the stream up to `end`, taken into the line.
+  void noteZero(SourceStream& stream, std::size_t end) {
+    if (stream.nextZero >= end) return;
+    zero = true;
+    findNextZero(stream, end);
   }
 };
 
@@ -81,6 +101,7 @@ enum class CopyResult { LineComplete, StreamEnded };
 [[gnu::noinline]] bool nextBlock(AssemblerState& s, SourceStream& stream, LineBuilder& builder,
                                  bool isMain) {
   builder.store(stream.buffer.data() + stream.readPosition, stream.dataEnd - stream.readPosition);
+  builder.noteZero(stream, stream.dataEnd);
   stream.readPosition = stream.dataEnd;
   std::size_t raw = readBlock(s, stream);
   if (isMain) {
@@ -101,6 +122,7 @@ enum class CopyResult { LineComplete, StreamEnded };
     if (const void* found = std::memchr(from, kLineFeed, stream.dataEnd - stream.readPosition)) {
       const std::size_t count = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - from);
       builder.store(from, count);
+      builder.noteZero(stream, stream.readPosition + count);
       stream.readPosition += count + 1;
       builder.finish(true);
       return CopyResult::LineComplete;

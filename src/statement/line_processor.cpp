@@ -281,8 +281,8 @@ bool lineIsListed(const AssemblerState& s) {
 /// A zero byte in the label, operation or operand field (outside quotes, before the comment)
 /// would change a name or a value without a trace.
 bool zeroByteInCode(const LineState& line) {
-  // Almost no line holds a zero byte at all: one search settles those.
-  if (line.lineStart >= line.lineLength ||
+  // Almost no line holds a zero byte at all: the reader or one search settles those.
+  if (!line.mayHoldZero || line.lineStart >= line.lineLength ||
       std::memchr(line.sourceLine.data() + line.lineStart, '\0', line.lineLength - line.lineStart) ==
           nullptr)
     return false;
@@ -358,7 +358,10 @@ void processPass(AssemblerState& s) {
     line.lineStart = 0;
     line.operandCursor = 0;
     line.operandStart = 0;
-    if (expansionLine) markLineEnd(line);
+    if (expansionLine) {
+      markLineEnd(line);
+      line.mayHoldZero = true;
+    }
     ++d.linesAssembled;
     s.listing.listingLine.clear();
     if (line.commentEndsAfterLine) {
