@@ -1,6 +1,5 @@
 #include "driver/run_driver.h"
 
-#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -8,11 +7,13 @@
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
 #include "driver/file_names.h"
+#include "driver/library_file.h"
 #include "driver/operator_console.h"
 #include "driver/setup.h"
 #include "expr/evaluator.h"
 #include "listing/listing.h"
 #include "listing/symbol_listing.h"
+#include "listing/title_summary.h"
 #include "macro/macro.h"
 #include "object/object_format.h"
 #include "object/object_writer.h"
@@ -25,7 +26,7 @@ namespace ma85 {
 
 namespace {
 
-constexpr std::string_view kDiskFull = "\nSystem Error.  Disk May Be Full\n\n";
+constexpr std::string_view kDiskFull = kDiskFullMessage;
 constexpr std::string_view kNoMemory = "\n\nNot Enough Memory\n\n";
 constexpr std::string_view kMissingEndmod =
     "\nMissing 'ENDMOD' directive detected at end of file.  Assembly Terminated.\n\n";
@@ -45,16 +46,11 @@ constexpr std::string_view kUsage =
     "-Q (first only) suppresses the sign-on and the terminal listing.\n"
     "Exit status: 0 without errors, 1 otherwise.\n";
 
-constexpr uint8_t kPrinterOrDisk = dest::kPrinter | dest::kDisk;
-
 /// Where a module's assembly goes on after a stage.
 enum class Step { Continue, End, CloseUp };
 
-/// Ends the run at once with exit status 1; nothing more is listed or closed.
 Step endRun(AssemblerState& s, std::string_view message) {
-  s.platform.console.write(message);
-  s.diag.errorCount = 1;
-  s.driver.exitStatus = 1;
+  endRunWith(s, message);
   return Step::End;
 }
 
@@ -149,11 +145,6 @@ Step afterPass1(AssemblerState& s) {
   return checkDiskFull(s);
 }
 
-void printTitlePart(AssemblerState& s) {
-  if (s.driver.quietMode) s.driver.listingDestination &= static_cast<uint8_t>(~dest::kTerminal);
-  printListingLine(s);
-}
-
 /// The first page heading and the title block, then everything pass 2 starts from.
 void startPass2(AssemblerState& s) {
   DriverState& d = s.driver;
@@ -167,31 +158,8 @@ void startPass2(AssemblerState& s) {
   l.pageNumber = 1;
   pageHeadingCheck(s);
 
-  d.listingDestination = d.savedDestination | dest::kTerminal;
-  std::string& t = l.listingLine;
-  t.clear();
-  t += "\n\n\n               Zerhane 8085 Macro Assembler  -  Version 4.02a\n";
-  t += "               ------------------------------------------------\n\n";
-  t += "                       Input  Filename : " + d.inputFileName + "\n";
-  t += "                       Output Filename : ";
-  t += d.multiModuleMode ? d.libraryFileName : d.objectFileName;
-  t += "\n";
-  if (d.multiModuleMode) t += "                       Module Name     : " + d.moduleName + "\n";
-
-  bool linkListing = s.object.linkListing;
-  uint32_t listingStart = 0;
-  if (linkListing) {
-    printTitlePart(s);
-    flushDiskListing(s);
-    if (d.listingFile != kNoFile) {
-      int64_t position = s.platform.files.tell(d.listingFile);
-      if (position > 0) listingStart = static_cast<uint32_t>(position);
-    }
-    t.assign(80, ' ');  // the place where a linker can write into the listing
-    t += "\n";
-  }
-  t += "\n\n";
-  printTitlePart(s);
+  const bool linkListing = s.object.linkListing;
+  const uint32_t listingStart = listTitleBlock(s);
 
   d.listingDestination = d.listingMode == mode::kFull ? d.savedDestination : dest::kNone;
   d.keyboardPollMask = 1;
@@ -223,38 +191,6 @@ Step afterPass2(AssemblerState& s) {
   return checkDiskFull(s);
 }
 
-void printSummary(AssemblerState& s) {
-  DriverState& d = s.driver;
-  ListingState& l = s.listing;
-  d.listingMode = mode::kFull;
-  uint8_t destination = dest::kTerminal | (d.savedDestination & dest::kPrinter);
-  if (d.diskListingOpen) destination |= dest::kDisk;
-  if (d.quietMode) destination &= static_cast<uint8_t>(~dest::kTerminal);
-  d.listingDestination = destination;
-
-  std::string& t = l.listingLine;
-  t.clear();
-  if (l.linesOnPage >= l.pageLength) {
-    t += "\f\n\n";
-    ++l.pageNumber;
-  }
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "\n\n\n           Lines Assembled :  %d             Assembly Errors :  %d\n\n\n",
-                static_cast<int>(d.linesAssembled), static_cast<int>(s.diag.errorCount));
-  t += text;
-  printListingLine(s);
-  if (d.multiModuleMode) {
-    s.diag.totalErrorCount = static_cast<uint16_t>(s.diag.totalErrorCount + s.diag.errorCount);
-    std::snprintf(text, sizeof text, "           Total Assembly Error Count :  %d\n\n\n",
-                  static_cast<int>(s.diag.totalErrorCount));
-    printListing(s, text);
-  }
-  printListing(s, "\f");
-  if ((destination & kPrinterOrDisk) && l.pageNumber % 2 == 0) printListing(s, "\f");
-  if (d.diskListingOpen) flushDiskListing(s);
-}
-
 /// One module: set-up for the first, both passes, the object file's frame and the summary.
 Step assembleModule(AssemblerState& s) {
   DriverState& d = s.driver;
@@ -283,7 +219,7 @@ Step assembleModule(AssemblerState& s) {
   startPass2(s);
   processPass(s);
   if (Step step = afterPass2(s); step != Step::Continue) return step;
-  printSummary(s);
+  listSummary(s);
   return Step::Continue;
 }
 
@@ -337,41 +273,10 @@ void runModules(AssemblerState& s) {
 
 }  // namespace
 
-void copyToLibrary(AssemblerState& s) {
-  DriverState& d = s.driver;
-  FileSystem& files = s.platform.files;
-  // An object file that already carries the library name is the library.
-  if (d.libraryFileName == d.objectFileName || files.sameFile(d.libraryFileName, d.objectFileName))
-    return;
-  FileHandle from = files.openReadWrite(d.objectFileName);
-  FileHandle to = from == kNoFile ? kNoFile : files.createTruncate(d.libraryFileName);
-  if (to == kNoFile) {
-    files.close(from);
-    s.platform.console.write("Rename File Error\n");
-    endRun(s, kDiskFull);
-    return;
-  }
-  uint8_t* block = s.source.main.buffer.data();  // the source is read to its end by now
-  bool copied = true;
-  for (;;) {
-    long n = files.read(from, block, kSourceBlockSize);
-    if (n <= 0) {
-      copied = n == 0;
-      break;
-    }
-    if (files.write(to, block, static_cast<std::size_t>(n)) != n) {
-      copied = false;
-      break;
-    }
-  }
-  files.close(from);
-  files.close(to);
-  if (!copied) {
-    // The object file stays: it is the only complete copy.
-    endRun(s, kDiskFull);
-    return;
-  }
-  files.remove(d.objectFileName);
+void endRunWith(AssemblerState& s, std::string_view message) {
+  s.platform.console.write(message);
+  s.diag.errorCount = 1;
+  s.driver.exitStatus = 1;
 }
 
 void setExitStatus(AssemblerState& s) {

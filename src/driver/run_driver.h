@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -16,8 +17,11 @@ struct AssemblerState;
 int runAssembler(std::span<const std::string> args, Platform& platform,
                  LineObserver* observer = nullptr);
 
-/// Copies the finished object file to libraryFileName in 8192-byte blocks and deletes it.
-void copyToLibrary(AssemblerState& s);
+inline constexpr std::string_view kDiskFullMessage = "\nSystem Error.  Disk May Be Full\n\n";
+
+/// Ends the run at once with exit status 1 after the console message; nothing more is listed
+/// or closed.
+void endRunWith(AssemblerState& s, std::string_view message);
 
 /// The exit status at the close-up: 1 when the module (or, with MODULE, any module) counted
 /// an error.

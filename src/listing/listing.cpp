@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "diag/diagnostics.h"
+#include "listing/error_lines.h"
 #include "driver/assembler_state.h"
 #include "driver/operator_console.h"
 

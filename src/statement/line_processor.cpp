@@ -8,6 +8,7 @@
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
 #include "isa8085/mnemonics.h"
+#include "listing/error_lines.h"
 #include "listing/listing.h"
 #include "macro/macro.h"
 #include "object/object_writer.h"

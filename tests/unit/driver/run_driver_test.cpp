@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "driver/assembler_state.h"
+#include "driver/library_file.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
 
