@@ -6,6 +6,7 @@
 #include "listing/error_lines.h"
 #include "driver/assembler_state.h"
 #include "driver/operator_console.h"
+#include "listing/symbol_listing.h"
 
 namespace ma85 {
 
@@ -192,6 +193,7 @@ void resetListingForPass(AssemblerState& s) {
   l.macroListing = true;
   l.dataListing = true;
   l.listingLine.clear();
+  if (s.driver.passNumber == 2) l.referencesPerLine = referencesPerLineFor(l.pageWidth);
   LineState& line = s.line;
   line.commentBlock = false;
   line.commentDelimiter = '\n';

@@ -221,13 +221,14 @@ TEST_P(GoldenTest, Matches) {
   }
 
   // The object does not depend on where the listing goes: the same run with the listing off,
-  // on the terminal and on disk writes the same object and library files.
+  // on the terminal, on disk and on disk with the cross-reference writes the same object and
+  // library files.
   bool quiet = !args.empty() && args[0].size() >= 2 && args[0][0] == '-' &&
                (args[0][1] == 'Q' || args[0][1] == 'q');
   auto listingOption = std::find_if(args.begin() + (quiet ? 1 : 0), args.end(),
                                     [](const std::string& a) { return !a.empty() && a[0] == '-'; });
   if (run.status == 0 && listingOption != args.end()) {
-    for (const char* variant : {"-N", "-T", "-D"}) {
+    for (const char* variant : {"-N", "-T", "-D", "-DX"}) {
       std::vector<std::string> other = args;
       other[static_cast<std::size_t>(listingOption - args.begin())] = variant;
       CaseRun alt = runCase(other, inputs, consoleIn, failCreate);
