@@ -18,14 +18,6 @@ bool sameName(const std::array<char, 61>& field, std::size_t start, std::string_
   return field[start + name.size()] == 0;
 }
 
-// A keyword followed by the end of its field, in any letter case.
-bool keywordAt(const LineState& line, std::string_view keyword) {
-  std::size_t pos = line.operandCursor;
-  for (std::size_t i = 0; i < keyword.size(); ++i)
-    if (upperCase(line.at(pos + i)) != keyword[i]) return false;
-  return isFieldEnd(line, pos + keyword.size());
-}
-
 }  // namespace
 
 bool findDirective(AssemblerState& s) {
@@ -42,6 +34,13 @@ bool findDirective(AssemblerState& s) {
     return true;
   }
   return false;
+}
+
+bool keywordAt(const LineState& line, std::string_view keyword) {
+  std::size_t pos = line.operandCursor;
+  for (std::size_t i = 0; i < keyword.size(); ++i)
+    if (upperCase(line.at(pos + i)) != keyword[i]) return false;
+  return isFieldEnd(line, pos + keyword.size());
 }
 
 bool readSwitchOperand(AssemblerState& s) {

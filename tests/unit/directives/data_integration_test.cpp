@@ -100,6 +100,11 @@ const LineCase kLineCases[] = {
     {"\tEXTRN\tE\n", "\tBLKL\t1,E", "", ""},
     {"\tEXTRN\tE\n", "\tBLKW\t1,E", "", "ILLEGAL EXTERNAL REFERENCE"},
     {"\tEXTRN\tE\n", "\tBLKB\tE", "", "ILLEGAL EXTERNAL REFERENCE"},
+    // MASK changes string characters and ASCII text, not FCC text.
+    {"\tMASK 7FH,80H\n", "\tDB 'A'", "C1", ""},
+    {"\tMASK 7FH,80H\n", "\tASCII A|", "C1", ""},
+    {"\tMASK 7FH,80H\n", "\tFCC /A/", "41", ""},
+    {"\tTWOCHAR ON\n", "\tDB 'CR','AB'", "0D 41 42", ""},
 };
 
 TEST(DataIntegration, BytesAndErrorsOfEachLine) {
@@ -117,18 +122,13 @@ TEST(DataIntegration, BytesAndErrorsOfEachLine) {
   }
 }
 
-// These wait for MASK, TWOCHAR and the conditional directives, which are not built yet.
+// These wait for the conditional directives, which are not built yet.
 const LineCase kPendingLineCases[] = {
-    // MASK changes string characters and ASCII text, not FCC text.
-    {"\tMASK 7FH,80H\n", "\tDB 'A'", "C1", ""},
-    {"\tMASK 7FH,80H\n", "\tASCII A|", "C1", ""},
-    {"\tMASK 7FH,80H\n", "\tFCC /A/", "41", ""},
-    {"\tTWOCHAR ON\n", "\tDB 'CR','AB'", "0D 41 42", ""},
     // While lines are skipped, data places nothing.
     {"\tIF 0\n", "\tDB 1", "", ""},
 };
 
-TEST(DataIntegration, DISABLED_BytesUnderMaskTwocharAndConditionals) {
+TEST(DataIntegration, DISABLED_BytesUnderConditionals) {
   for (const LineCase& c : kPendingLineCases) {
     Assembly run = assemble(std::string(c.prelude) + c.line + "\n");
     const Statement* st = run.line(c.line);
