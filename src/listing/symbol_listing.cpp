@@ -166,18 +166,16 @@ bool listSymbolLine(AssemblerState& s, const SymbolRecord& r, std::span<const ui
   out.append(kNameSize - name.size(), ' ');
   out.push_back((r.kind & (kind::kEqu | kind::kSet)) ? '=' : ' ');
 
+  // In link-listing mode p is where the value field (column 42) stands in the disk listing.
+  const uint32_t p = linkListing ? noteListingPosition(s) : 0;
   if (r.kind & kind::kExternal) {
-    out += "  ";
-    // "External" starts two columns after the value field.
-    if (linkListing) writeExternalPosition(s, r, noteListingPosition(s) + 2);
-    out += "External  ";
+    // "External" starts two columns into the value field.
+    if (linkListing) writeExternalPosition(s, r, p + 2);
+    out += "  External  ";
   } else {
-    out.push_back(' ');
     // The position of the blank just before the four digits.
-    if (linkListing && (r.kind & kind::kRelocatable)) {
-      writeValuePosition(s, r, noteListingPosition(s));
-    }
-    out.push_back(' ');
+    if (linkListing && (r.kind & kind::kRelocatable)) writeValuePosition(s, r, p + 1);
+    out += "  ";
     hexByte(s, r.value.byte(1));
     hexByte(s, r.value.byte(0));
     out.append(6, ' ');

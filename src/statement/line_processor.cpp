@@ -289,18 +289,18 @@ void processPass(AssemblerState& s) {
   DriverState& d = s.driver;
   LineState& line = s.line;
   for (bool first = true;; first = false) {
-    if (!first) {
-      if (d.passNumber == 1) {
-        accountPreviousLine(s);
-      } else {
-        // Pass 2 marks the section as pass 1 did, so that an ORG after code treats the section
-        // alike in both passes (otherwise pass 2 would move the section's origin).
-        if (s.line.lineCodeLength != 0) s.sections.sectionHasContent = true;
-        emitLineRecords(s);
-        if (d.diskFull) break;
-        // hook: in link-listing mode the per-byte relocation marks start afresh for each line
-        if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
-      }
+    if (d.passNumber == 1) {
+      if (!first) accountPreviousLine(s);
+    } else {
+      // Pass 2 marks the section as pass 1 did, so that an ORG after code treats the section
+      // alike in both passes (otherwise pass 2 would move the section's origin).
+      if (s.line.lineCodeLength != 0) s.sections.sectionHasContent = true;
+      // Before the first line this hands on what the start of the pass staged (the listing
+      // start record of link-listing mode).
+      emitLineRecords(s);
+      if (d.diskFull) break;
+      // In link-listing mode the per-byte relocation marks start afresh for each line.
+      if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
     }
     if (d.fatalStop) break;
 

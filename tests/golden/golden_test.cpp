@@ -227,7 +227,16 @@ TEST_P(GoldenTest, Matches) {
                (args[0][1] == 'Q' || args[0][1] == 'q');
   auto listingOption = std::find_if(args.begin() + (quiet ? 1 : 0), args.end(),
                                     [](const std::string& a) { return !a.empty() && a[0] == '-'; });
-  if (run.status == 0 && listingOption != args.end()) {
+  // In link-listing mode the object records where the disk listing puts its text, so it
+  // differs with the listing by design.
+  bool linkListing = false;
+  for (const auto& [name, bytes] : run.files) {
+    if (inputs.count(name) || !(name.ends_with(".obj") || name.ends_with(".pak"))) continue;
+    DumpResult dump = dumpObject(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    if (dump.text.find(" listing-name ") != std::string::npos) linkListing = true;
+  }
+  if (run.status == 0 && listingOption != args.end() && !linkListing) {
     for (const char* variant : {"-N", "-T", "-D", "-DX"}) {
       std::vector<std::string> other = args;
       other[static_cast<std::size_t>(listingOption - args.begin())] = variant;
