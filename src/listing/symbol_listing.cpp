@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -86,10 +85,15 @@ struct ReferenceGroups {
   }
 };
 
-void appendNumber(std::string& out, unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%5u", value);
-  out += text;
+/// A 16-bit number as "%5u" would write it: right-aligned in 5 columns.
+void appendNumber(std::string& out, uint16_t value) {
+  char text[5] = {' ', ' ', ' ', ' ', ' '};
+  int at = 5;
+  do {
+    text[--at] = static_cast<char>('0' + value % 10);
+    value = static_cast<uint16_t>(value / 10);
+  } while (value != 0);
+  out.append(text, 5);
 }
 
 void putLittle32(std::array<uint8_t, kLineCodeSize>& code, uint16_t& at, uint32_t value) {
@@ -220,7 +224,7 @@ void listSymbolTable(AssemblerState& s) {
   if (crossReference) {
     d.savedDestination = d.listingDestination;
     l.subtitleText = kColumnHeader;
-    l.titleText = "\n";
+    l.titleText.assign(1, '\n');
     l.linesOnPage = static_cast<uint16_t>(l.pageLength + 1);
   }
   SymbolRecord& location = locationSymbol(s);
