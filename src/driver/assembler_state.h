@@ -25,6 +25,8 @@ struct AssemblerState;
 class LineObserver {
  public:
   virtual ~LineObserver() = default;
+  /// A line has been taken (either pass), before the keyboard poll of its heading check.
+  virtual void lineTaken(const AssemblerState&) {}
   virtual void lineDone(const AssemblerState& s) = 0;
 };
 

@@ -323,6 +323,7 @@ void processPass(AssemblerState& s) {
       line.commentBlock = false;
     }
     resetAfterLineTaken(s);
+    if (s.observer != nullptr) s.observer->lineTaken(s);
     pageHeadingCheck(s);
     if (d.operatorState == kOperatorStopped) break;
 

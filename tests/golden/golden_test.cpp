@@ -1,6 +1,9 @@
 // Golden runs: every folder under the golden directory that holds a `command` file is one case.
-// The other files of the folder are the input files; `console.in` is the console input and
-// `failcreate` lists names whose creation fails; `pending` marks a case not run yet.
+// The other files of the folder are the input files; `console.in` is the console input,
+// `failcreate` lists names whose creation fails, `keys` holds the keys the operator presses
+// (one a line: pass, line number, then Esc, Enter, a decimal key code or one character: the key
+// is waiting from that line on); `pending` marks a case not run yet. `expect/printer.txt` is
+// what the printer must receive (nothing when it is absent).
 // `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`.
 #include <gtest/gtest.h>
@@ -123,22 +126,42 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 struct CaseRun {
   int status = 0;
   std::string console;
+  std::string printer;
   std::map<std::string, std::string> files;
 };
 
-CaseRun runCase(const std::vector<std::string>& args,
-                const std::map<std::string, std::string>& inputs, const std::string& consoleIn,
-                const std::vector<std::string>& failCreate) {
-  if (failCreate.empty()) {
-    RunResult r = runInMemory(args, inputs, consoleIn);
-    return {r.status, r.console, r.files};
+struct CaseSetting {
+  std::string consoleIn;
+  std::vector<std::string> failCreate;
+  std::vector<ScriptedConsole::TimedKey> keys;
+};
+
+/// The `keys` file: "pass line key" a line.
+std::vector<ScriptedConsole::TimedKey> timedKeys(const std::string& text) {
+  std::vector<ScriptedConsole::TimedKey> keys;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> w = words(line);
+    if (w.empty()) continue;
+    EXPECT_EQ(w.size(), 3u) << "keys: " << line;
+    if (w.size() != 3) continue;
+    int key = w[2] == "Esc" ? 0x1B : w[2] == "Enter" ? '\r' : w[2].size() == 1 ? w[2][0] : std::stoi(w[2]);
+    keys.push_back({std::stoi(w[0]), static_cast<unsigned>(std::stoul(w[1])), key});
   }
-  FakePlatform fake(consoleIn);
+  return keys;
+}
+
+CaseRun runCase(const std::vector<std::string>& args,
+                const std::map<std::string, std::string>& inputs, const CaseSetting& setting) {
+  FakePlatform fake(setting.consoleIn);
   fake.files.files = inputs;
-  fake.files.failCreate = failCreate;
+  fake.files.failCreate = setting.failCreate;
+  fake.console.timedKeys = setting.keys;
+  OperatorKeys keys(fake.console);
   CaseRun r;
-  r.status = runAssembler(args, fake.platform);
+  r.status = runAssembler(args, fake.platform, &keys);
   r.console = fake.console.output;
+  r.printer = fake.printer.output;
   r.files = fake.files.files;
   return r;
 }
@@ -154,20 +177,23 @@ TEST_P(GoldenTest, Matches) {
   ASSERT_TRUE(fs::is_regular_file(expect / "exit")) << "no expect/exit";
 
   std::vector<std::string> args = words(readFile(folder / "command"));
-  std::string consoleIn = readFile(folder / "console.in");
-  std::vector<std::string> failCreate = words(readFile(folder / "failcreate"));
+  const CaseSetting setting{readFile(folder / "console.in"),
+                            words(readFile(folder / "failcreate")),
+                            timedKeys(readFile(folder / "keys"))};
   std::map<std::string, std::string> inputs =
-      filesBelow(folder, {"command", "console.in", "failcreate", "pending", "expect"});
+      filesBelow(folder, {"command", "console.in", "failcreate", "keys", "pending", "expect"});
   std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
   std::vector<std::string> absent = words(readFile(expect / "absent"));
   std::vector<std::string> exitWords = words(readFile(expect / "exit"));
   ASSERT_EQ(exitWords.size(), 1u) << "expect/exit holds one number";
 
-  CaseRun run = runCase(args, inputs, consoleIn, failCreate);
+  CaseRun run = runCase(args, inputs, setting);
 
   EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
   std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
   EXPECT_TRUE(consoleDiff.empty()) << "console text: " << consoleDiff;
+  std::string printerDiff = firstDifference(readFile(expect / "printer.txt"), run.printer);
+  EXPECT_TRUE(printerDiff.empty()) << "printer output: " << printerDiff;
 
   for (const auto& [name, bytes] : expectedFiles) {
     auto it = run.files.find(name);
@@ -240,7 +266,7 @@ TEST_P(GoldenTest, Matches) {
     for (const char* variant : {"-N", "-T", "-D", "-DX"}) {
       std::vector<std::string> other = args;
       other[static_cast<std::size_t>(listingOption - args.begin())] = variant;
-      CaseRun alt = runCase(other, inputs, consoleIn, failCreate);
+      CaseRun alt = runCase(other, inputs, setting);
       for (const auto& [name, bytes] : run.files) {
         bool objectFile = name.size() > 4 && (name.ends_with(".obj") || name.ends_with(".pak"));
         if (objectFile && !inputs.count(name)) {
@@ -253,10 +279,11 @@ TEST_P(GoldenTest, Matches) {
 
   // A clean run that wrote an object file gives the same bytes when run again in the process.
   if (run.status == 0 && !expectedFiles.empty()) {
-    CaseRun again = runCase(args, inputs, consoleIn, failCreate);
+    CaseRun again = runCase(args, inputs, setting);
     EXPECT_EQ(again.status, run.status) << "second run: exit status";
     EXPECT_TRUE(again.console == run.console) << "second run: console text differs";
     EXPECT_TRUE(again.files == run.files) << "second run: files differ";
+    EXPECT_TRUE(again.printer == run.printer) << "second run: printer output differs";
   }
 }
 
