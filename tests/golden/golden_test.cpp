@@ -166,6 +166,22 @@ CaseRun runCase(const std::vector<std::string>& args,
   return r;
 }
 
+/// What a run gave, for diffing by hand: below the build directory, never in the case folder.
+void writeActual(const std::string& caseName, const CaseRun& run) {
+  const fs::path dir = fs::path(MA85_GOLDEN_ACTUAL_DIR) / caseName;
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  fs::create_directories(dir / "files", ignored);
+  auto put = [](const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  put(dir / "console.txt", run.console);
+  put(dir / "printer.txt", run.printer);
+  put(dir / "exit", std::to_string(run.status) + "\n");
+  for (const auto& [name, bytes] : run.files) put(dir / "files" / name, bytes);
+}
+
 class GoldenTest : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenTest, Matches) {
@@ -188,6 +204,7 @@ TEST_P(GoldenTest, Matches) {
   ASSERT_EQ(exitWords.size(), 1u) << "expect/exit holds one number";
 
   CaseRun run = runCase(args, inputs, setting);
+  writeActual(GetParam().name, run);
 
   EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
   std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
