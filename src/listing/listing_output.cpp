@@ -102,8 +102,6 @@ void printListing(AssemblerState& s, std::string_view text) {
   // A line that carries an error also reaches the printer and disk chosen at set-up, for the
   // time of its own text only.
   if (s.diag.lineErrorRecorded) destination |= d.savedDestination & printerOrDisk;
-  // The line that switched the listing off is still listed where the listing went.
-  if (s.line.listSwitchLine) destination |= d.savedDestination;
 
   if ((destination & dest::kTerminal) || s.diag.lineErrorRecorded) writeTerminal(s, text);
 

@@ -171,21 +171,22 @@ struct ListedCase {
 
 TEST(ListingDirectives, WhichLinesAreListed) {
   const ListedCase cases[] = {
-      // LIST ON/OFF listing starts off in pass 2; the OFF line is listed, nothing after it
-      // until LIST ON.
-      {"\tNOP\n\tLIST\tOFF\n\tDB\t1\n\tLIST\tON\n\tDB\t2\n", "-LD",
-       {"\tLIST\tOFF", "\tLIST\tON", "\tDB\t2", ""}},
+      // LIST ON/OFF listing starts off in pass 2. The line that turns the listing off is
+      // listed with the listing already off: it is counted on the page (LIST OFF takes that
+      // line back off the count) but shows nowhere; nothing after it shows until LIST ON.
+      {"\tDB\t0\n\tLIST\tON\n\tNOP\n\tLIST\tOFF\n\tDB\t1\n\tLIST\tON\n\tDB\t2\n", "-LD",
+       {"\tLIST\tON", "\tNOP", "\tLIST\tON", "\tDB\t2", ""}},
       // In full listing they have no effect.
       {"\tLIST\tOFF\n\tDB\t1\n", "-D", {"\tLIST\tOFF", "\tDB\t1", ""}},
       // LIST alone and LIST OFFX act as LIST ON.
       {"\tLIST\tOFF\n\tLIST\n\tDB\t1\n\tLIST\tOFF\n\tLIST\tOFFX\n\tDB\t2\n", "-LD",
-       {"\tLIST\tOFF", "\tLIST", "\tDB\t1", "\tLIST\tOFF", "\tLIST\tOFFX", "\tDB\t2", ""}},
-      {"\tNOLIST\n\tDB\t1\n\tLIST\tON\n", "-LD", {"\tNOLIST", "\tLIST\tON", ""}},
-      {"\tNLIST\n\tDB\t1\n", "-LD", {"\tNLIST"}},
+       {"\tLIST", "\tDB\t1", "\tLIST\tOFFX", "\tDB\t2", ""}},
+      {"\tLIST\tON\n\tNOLIST\n\tDB\t1\n\tLIST\tON\n", "-LD", {"\tLIST\tON", "\tLIST\tON", ""}},
+      {"\tLIST\tON\n\tNLIST\n\tDB\t1\n", "-LD", {"\tLIST\tON"}},
       // PASS1 ON gives a pass-1 listing; PASS1 OFF further down also ends the pass-2 listing
-      // (in pass 1 its own line is no longer a pass-1 listing line).
+      // there, its own line included.
       {"\tPASS1\tON\n\tDB\t1\n\tPASS1\tOFF\n\tDB\t2\n", "-D",
-       {"\tPASS1\tON", "\tDB\t1", "\tPASS1\tON", "\tDB\t1", "\tPASS1\tOFF"}},
+       {"\tPASS1\tON", "\tDB\t1", "\tPASS1\tON", "\tDB\t1"}},
       // MESSG and COMMENT lines.
       {"\tCOMMENT\t!\nA\nB\nC ! end\n\tDB\t1\n", "-D",
        {"\tCOMMENT\t!", "A", "B", "C ! end", "\tDB\t1", ""}},
