@@ -173,7 +173,7 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
   if (c == '\n' || c == '*' || c == ';') {
     if (c != '\n') line.noAddressLine = true;
     line.operandCursor = p;
-    // hook: in link-listing mode a line without operation carries a listing address record
+    // In link-listing mode a line without an operation carries a listing address record.
     if (!s.conditional.skipping && s.object.linkListing) line.addressRecordLine = true;
     return false;
   }
