@@ -26,7 +26,6 @@ namespace ma85 {
 
 namespace {
 
-constexpr std::string_view kDiskFull = kDiskFullMessage;
 constexpr std::string_view kNoMemory = "\n\nNot Enough Memory\n\n";
 constexpr std::string_view kMissingEndmod =
     "\nMissing 'ENDMOD' directive detected at end of file.  Assembly Terminated.\n\n";
@@ -55,13 +54,13 @@ Step endRun(AssemblerState& s, std::string_view message) {
 }
 
 Step checkDiskFull(AssemblerState& s) {
-  return s.driver.diskFull ? endRun(s, kDiskFull) : Step::Continue;
+  return s.driver.diskFull ? endRun(s, kDiskFullMessage) : Step::Continue;
 }
 
 /// The checks after either pass.
 Step checkPassEnd(AssemblerState& s) {
   const DriverState& d = s.driver;
-  if (d.diskFull) return endRun(s, kDiskFull);
+  if (d.diskFull) return endRun(s, kDiskFullMessage);
   if (d.outOfMemory) return endRun(s, kNoMemory);
   if (d.fatalStop) return endRun(s, "");  // the error line has said why
   if (d.operatorState == kOperatorStopped) return Step::CloseUp;
@@ -105,7 +104,7 @@ Step setUpFirstModule(AssemblerState& s) {
     case setup::kGoOn:
       break;
     case setup::kObjectFileTrouble:
-      return endRun(s, kDiskFull);
+      return endRun(s, kDiskFullMessage);
     case setup::kNoMemory:
       return endRun(s, kNoMemory);
     default:
@@ -116,7 +115,7 @@ Step setUpFirstModule(AssemblerState& s) {
     d.listingFile = s.platform.files.createTruncate(d.listingFileName);
     if (d.listingFile == kNoFile) {
       s.platform.console.write("Can't Create Disk Listing File\n");
-      return endRun(s, kDiskFull);
+      return endRun(s, kDiskFullMessage);
     }
     d.diskListingOpen = true;
   }
@@ -233,7 +232,7 @@ bool closeUp(AssemblerState& s) {
     files.seek(s.source.main.file, s.source.nextModulePosition, SeekFrom::Start);
     writeModuleTrailer(s);
     if (d.diskFull) {
-      endRun(s, kDiskFull);
+      endRun(s, kDiskFullMessage);
       return false;
     }
     d.moduleStart = s.object.endPosition;

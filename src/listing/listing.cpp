@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "listing/error_lines.h"
 #include "driver/assembler_state.h"
 #include "driver/operator_console.h"
-#include "object/object_format.h"
+#include "listing/error_lines.h"
 #include "listing/symbol_listing.h"
+#include "object/object_format.h"
 
 namespace ma85 {
 
