@@ -105,6 +105,15 @@ TEST(SymbolListing, PassTwoStartTakesTheNarrowPageIntoAccount) {
   EXPECT_EQ(lines[3], std::string(54, ' ') + "      2");
 }
 
+TEST(SymbolListing, GoesWhereSetUpSentTheListing) {
+  // The listing is off at the end of pass 2; the symbol table is listed all the same.
+  test::RunResult r = test::runInMemory(
+      {"-Q", "prog", "-LDX"}, {{"prog.asm", "\tLIST\tON\nA:\tNOP\n\tLIST\tOFF\n"}});
+  std::vector<std::string> lines = symbolLines(r.files.at("prog.lst"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(0, 10), "    2    A");
+}
+
 TEST(ListingDirectives, ListOffKeepsThePageCountAtZero) {
   // LIST OFF before any heading of pass 1: a wrapped count would head a page at once when
   // PASS1 ON starts the pass-1 listing.
