@@ -3,8 +3,9 @@ BUILD      ?= build
 SANBUILD   ?= build-san
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX     ?= /usr/local
 
-.PHONY: all build run test test-plain test-sanitize bench fuzz clean
+.PHONY: all build run test test-plain test-sanitize bench fuzz install package clean
 
 all: build
 
@@ -31,7 +32,16 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x $$b ] && $$b; done
 
-# libFuzzer targets (clang): build-fuzz/tests/fuzz/fuzz_assembler and fuzz_object_dump.
+# The programs into $(PREFIX)/bin and their manual pages into $(PREFIX)/share/man/man1.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# libFuzzer targets (clang): build-fuzz/tests/fuzz/fuzz_assembler, fuzz_object_dump and
+# fuzz_linker.
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMA85_FUZZ=ON -DMA85_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)

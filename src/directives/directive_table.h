@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "directives/conditional_directives.h"
 #include "directives/data_directives.h"
-#include "directives/listing_directives.h"
 #include "directives/linkage_directives.h"
+#include "directives/listing_directives.h"
 #include "directives/location_directives.h"
 #include "source/source_reader.h"
 
@@ -31,9 +32,8 @@ struct DirectiveRow {
 
 /// Handler of the terminator rows.
 void handleNothing(AssemblerState& s);
-/// Handler of the rows whose directives are not built yet: the conditional family, the
-/// CONDLIST and macro-listing switches and the macro directives. It does nothing, so such a
-/// line places no bytes.
+/// Handler of the rows whose directives are not built yet: the macro directives and the
+/// macro-listing switches. It does nothing, so such a line places no bytes.
 void handlePending(AssemblerState& s);
 
 inline constexpr std::size_t kDirectiveNameLength = 8;
@@ -57,9 +57,9 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"BLKL", true, handleBlkl},
     {"", true, handleNothing},
     {"COMMENT", true, handleComment},     // listing control
-    {"COND", false, handlePending},       // conditional: value test
+    {"COND", false, handleIfNonZero},     // conditional: value test
     {"COMREC", true, handleComrec},
-    {"CONDLIST", true, handlePending},    // listing switch
+    {"CONDLIST", true, handleCondlist},   // listing switch
     {"", true, handleNothing},
     {"DB", true, handleByteData},
     {"DEFB", true, handleByteData},
@@ -74,9 +74,9 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"", true, handleNothing},
     {"EQU", true, handleEqu},
     {"EQUAL", true, handleEqu},
-    {"ENDC", false, handlePending},       // end of a conditional
-    {"ENDIF", false, handlePending},      // end of a conditional
-    {"ELSE", false, handlePending},       // else branch of a conditional
+    {"ENDC", false, handleEndif},         // end of a conditional
+    {"ENDIF", false, handleEndif},        // end of a conditional
+    {"ELSE", false, handleElse},          // else branch of a conditional
     {"ENDM", true, handlePending},        // end of a macro body
     {"EXTRN", true, handleExtrn},
     {"EXTERN", true, handleExtrn},
@@ -99,29 +99,29 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"", true, handleNothing},
     {"HEADING", true, handleTitle},     // listing: page title
     {"", true, handleNothing},
-    {"IFNZ", false, handlePending},       // the IF family and IFCLEAR: conditionals
-    {"IFZ", false, handlePending},
-    {"IF", false, handlePending},
+    {"IFNZ", false, handleIfNonZero},     // the IF family and IFCLEAR: conditionals
+    {"IFZ", false, handleIfZero},
+    {"IF", false, handleIfNonZero},
     {"INCLUDE", true, openInclude},
-    {"IFMA", false, handlePending},
-    {"IFNMA", false, handlePending},
-    {"IFCLEAR", true, handlePending},     // ends a conditional, but not while skipping
-    {"IFTRUE", false, handlePending},
-    {"IFNTRUE", false, handlePending},
-    {"IFFALSE", false, handlePending},
-    {"IFNFALSE", false, handlePending},
-    {"IFNDEF", false, handlePending},
-    {"IFDEF", false, handlePending},
-    {"IFSAME", false, handlePending},
-    {"IFNSAME", false, handlePending},
-    {"IFDIFF", false, handlePending},
-    {"IFNDIFF", false, handlePending},
-    {"IFEXT", false, handlePending},
-    {"IFNEXT", false, handlePending},
-    {"IFREL", false, handlePending},
-    {"IFNREL", false, handlePending},
-    {"IFABS", false, handlePending},
-    {"IFNABS", false, handlePending},
+    {"IFMA", false, handleIfMacroArgument},
+    {"IFNMA", false, handleIfNoMacroArgument},
+    {"IFCLEAR", true, handleEndif},       // ends a conditional, but not while skipping
+    {"IFTRUE", false, handleIfNonZero},
+    {"IFNTRUE", false, handleIfZero},
+    {"IFFALSE", false, handleIfZero},
+    {"IFNFALSE", false, handleIfNonZero},
+    {"IFNDEF", false, handleIfNotDef},
+    {"IFDEF", false, handleIfDef},
+    {"IFSAME", false, handleIfSame},
+    {"IFNSAME", false, handleIfDiff},
+    {"IFDIFF", false, handleIfDiff},
+    {"IFNDIFF", false, handleIfSame},
+    {"IFEXT", false, handleIfExt},
+    {"IFNEXT", false, handleIfNotExt},
+    {"IFREL", false, handleIfRel},
+    {"IFNREL", false, handleIfAbs},
+    {"IFABS", false, handleIfAbs},
+    {"IFNABS", false, handleIfRel},
     {"", true, handleNothing},
     {"", true, handleNothing},            // J
     {"", true, handleNothing},            // K

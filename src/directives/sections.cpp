@@ -65,6 +65,11 @@ void switchSection(AssemblerState& s, SymbolRecord& section, bool returning) {
   if (s.object.linkListing) s.line.noAddressLine = true;
 }
 
+void resetSectionsForModule(AssemblerState& s) {
+  s.sections.startAddressGiven = false;
+  s.sections.optionLetters.fill(0);
+}
+
 void resetSectionsForPass(AssemblerState& s) {
   SectionState& sec = s.sections;
   sec.sectionTable[0] = SectionEntry{};

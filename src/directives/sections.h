@@ -10,6 +10,8 @@ struct SymbolRecord;
 /// A 256th distinct section name is refused with "TOO MANY SECTIONS" and the current section
 /// stays, since the object file counts sections in one byte.
 void switchSection(AssemblerState& s, SymbolRecord& section, bool returning);
+/// Per-module reset: no END start address, the OPTIONS letters cleared.
+void resetSectionsForModule(AssemblerState& s);
 /// Per-pass reset: CODE and DATA only, section 0 current, counters zero, relative mode.
 void resetSectionsForPass(AssemblerState& s);
 /// Stores the current section's counter, size and content flag into its table entry.

@@ -21,7 +21,8 @@ namespace ma85 {
 
 struct AssemblerState;
 
-/// Sees every statement of pass 2 once it has been handled (tests; null in the program).
+/// Sees every statement of both passes once it has been handled, before it is listed (tests;
+/// null in the program).
 class LineObserver {
  public:
   virtual ~LineObserver() = default;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "directives/conditional_directives.h"
 #include "directives/linkage_directives.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
@@ -65,36 +66,6 @@ Step checkPassEnd(AssemblerState& s) {
   if (d.fatalStop) return endRun(s, "");  // the error line has said why
   if (d.operatorState == kOperatorStopped) return Step::CloseUp;
   return Step::Continue;
-}
-
-void resetForModule(AssemblerState& s) {
-  DriverState& d = s.driver;
-  d.passNumber = 1;
-  s.listing.pageNumber = 1;
-  d.operatorState = 0;
-  resetObjectForModule(s);
-  resetLinkageForModule(s);
-  s.sections.startAddressGiven = false;
-  s.sections.optionLetters.fill(0);
-  resetMacrosForModule(s);
-  d.dateText = makeDateText(s.platform.clock.now());
-}
-
-void resetForPass(AssemblerState& s) {
-  DriverState& d = s.driver;
-  d.linesAssembled = 0;
-  s.diag.errorCount = 0;
-  d.endmodSeen = false;
-  s.listing.linesOnPage = 0;
-  d.pass1Listing = false;
-  resetSourceForPass(s);
-  resetSectionsForPass(s);
-  s.conditional = {};
-  resetMacrosForPass(s);
-  clearLineRecords(s);
-  resetListingForPass(s);
-  resetScannerForPass(s);
-  resetExprForPass(s);
 }
 
 /// Set-up of the run, with the listing file name and the disk listing file.
@@ -271,6 +242,35 @@ void runModules(AssemblerState& s) {
 }
 
 }  // namespace
+
+void resetForModule(AssemblerState& s) {
+  DriverState& d = s.driver;
+  d.passNumber = 1;
+  s.listing.pageNumber = 1;
+  resetObjectForModule(s);
+  resetLinkageForModule(s);
+  d.operatorState = 0;
+  resetSectionsForModule(s);
+  resetMacrosForModule(s);
+  d.dateText = makeDateText(s.platform.clock.now());
+}
+
+void resetForPass(AssemblerState& s) {
+  DriverState& d = s.driver;
+  d.linesAssembled = 0;
+  s.diag.errorCount = 0;
+  d.endmodSeen = false;
+  s.listing.linesOnPage = 0;
+  d.pass1Listing = false;
+  resetSourceForPass(s);
+  resetSectionsForPass(s);
+  resetConditionalsForPass(s);
+  resetMacrosForPass(s);
+  clearLineRecords(s);
+  resetListingForPass(s);
+  resetScannerForPass(s);
+  resetExprForPass(s);
+}
 
 void endRunWith(AssemblerState& s, std::string_view message) {
   s.platform.console.write(message);

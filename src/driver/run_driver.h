@@ -23,6 +23,12 @@ inline constexpr std::string_view kDiskFullMessage = "\nSystem Error.  Disk May 
 /// or closed.
 void endRunWith(AssemblerState& s, std::string_view message);
 
+/// The per-module reset of every subsystem, before pass 1 of each module; the symbol table's
+/// own reset follows the per-pass reset, as it enters the predefined symbols.
+void resetForModule(AssemblerState& s);
+/// The per-pass reset of every subsystem, before each pass.
+void resetForPass(AssemblerState& s);
+
 /// The exit status at the close-up: 1 when the module (or, with MODULE, any module) counted
 /// an error.
 void setExitStatus(AssemblerState& s);

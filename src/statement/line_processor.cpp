@@ -44,7 +44,9 @@ void markLineEnd(LineState& line) {
   line.lineLength = end;
 }
 
-void resetBeforeLine(AssemblerState& s) {
+}  // namespace
+
+void resetLineBeforeTaken(AssemblerState& s) {
   clearLineRecords(s);
   s.line.lineCodeLength = 0;
   s.diag.lineErrorRecorded = false;
@@ -53,7 +55,7 @@ void resetBeforeLine(AssemblerState& s) {
   s.line.suppressListing = false;
 }
 
-void resetAfterLineTaken(AssemblerState& s) {
+void resetLineAfterTaken(AssemblerState& s) {
   resetOperandsForLine(s);
   LineState& line = s.line;
   line.noAddressLine = false;
@@ -70,6 +72,13 @@ void resetAfterLineTaken(AssemblerState& s) {
   s.symbols.symbolLookupEnabled = s.driver.passNumber == 2;
   s.sections.commentRecordPending = false;
 }
+
+void resetForLine(AssemblerState& s) {
+  resetLineBeforeTaken(s);
+  resetLineAfterTaken(s);
+}
+
+namespace {
 
 void refreshLocationSymbol(AssemblerState& s) {
   SymbolRecord& dollar = locationSymbol(s);
@@ -304,7 +313,7 @@ void processPass(AssemblerState& s) {
     }
     if (d.fatalStop) break;
 
-    resetBeforeLine(s);
+    resetLineBeforeTaken(s);
     bool expansionLine = s.macro.expansionActive && nextExpansionLine(s);
     if (d.diskFull) break;
     if (!expansionLine) {
@@ -322,7 +331,7 @@ void processPass(AssemblerState& s) {
       line.commentEndsAfterLine = false;
       line.commentBlock = false;
     }
-    resetAfterLineTaken(s);
+    resetLineAfterTaken(s);
     if (s.observer != nullptr) s.observer->lineTaken(s);
     pageHeadingCheck(s);
     if (d.operatorState == kOperatorStopped) break;
@@ -330,7 +339,7 @@ void processPass(AssemblerState& s) {
     LineEnd end = handleLine(s);
     if (end == LineEnd::EndPass) break;
     if (end == LineEnd::CheckOperand) checkOperandEnd(s);
-    if (d.passNumber == 2 && s.observer != nullptr) s.observer->lineDone(s);
+    if (s.observer != nullptr) s.observer->lineDone(s);
 
     if (!lineIsListed(s)) {
       addToCounter(s.sections.locationCounter, static_cast<int16_t>(line.lineCodeLength));

@@ -81,6 +81,24 @@ struct SymbolRecord {
     b[57] = static_cast<uint8_t>(symbolNumber >> 8);
     return b;
   }
+
+  /// The record from a 59-byte image (the reverse of encode; bytes 51 to 53 and 58 are not kept).
+  static SymbolRecord decode(const uint8_t* b) {
+    SymbolRecord r;
+    for (std::size_t i = 0; i < kNameSize; ++i) r.name[i] = static_cast<char>(b[i]);
+    r.value = Int80::fromBytes(&b[32]);
+    r.segment = static_cast<uint16_t>(b[42] | b[43] << 8);
+    r.section = b[44];
+    r.kind = b[45];
+    r.sectionAttribute = b[46];
+    r.dataKind = b[47];
+    r.listingMarks = b[48];
+    r.floatKind = b[49];
+    r.addressFlag = b[50];
+    r.definitionLine = static_cast<uint16_t>(b[54] | b[55] << 8);
+    r.symbolNumber = static_cast<uint16_t>(b[56] | b[57] << 8);
+    return r;
+  }
 };
 
 }  // namespace ma85

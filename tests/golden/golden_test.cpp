@@ -5,7 +5,8 @@
 // is waiting from that line on); `pending` marks a case not run yet. `expect/printer.txt` is
 // what the printer must receive (nothing when it is absent).
 // `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
-// files the run must leave besides the inputs (`files/<name>`) and optionally `absent`.
+// files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
+// run also checks that each line gives the same number of code bytes in both passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "object/object_dump.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
+#include "support/line_recorder.h"
 
 namespace ma85::test {
 namespace {
@@ -128,6 +130,7 @@ struct CaseRun {
   std::string console;
   std::string printer;
   std::map<std::string, std::string> files;
+  std::vector<std::string> passDisagreements;  // lines whose two passes placed unequal bytes
 };
 
 struct CaseSetting {
@@ -151,18 +154,29 @@ std::vector<ScriptedConsole::TimedKey> timedKeys(const std::string& text) {
   return keys;
 }
 
+/// The recorder of every statement, which also lets the operator's keys become waiting.
+class KeyedRecorder : public LineRecorder {
+ public:
+  explicit KeyedRecorder(ScriptedConsole& console) : keys_(console) {}
+  void lineTaken(const AssemblerState& s) override { keys_.lineTaken(s); }
+
+ private:
+  OperatorKeys keys_;
+};
+
 CaseRun runCase(const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& inputs, const CaseSetting& setting) {
   FakePlatform fake(setting.consoleIn);
   fake.files.files = inputs;
   fake.files.failCreate = setting.failCreate;
   fake.console.timedKeys = setting.keys;
-  OperatorKeys keys(fake.console);
+  KeyedRecorder recorder(fake.console);
   CaseRun r;
-  r.status = runAssembler(args, fake.platform, &keys);
+  r.status = runAssembler(args, fake.platform, &recorder);
   r.console = fake.console.output;
   r.printer = fake.printer.output;
   r.files = fake.files.files;
+  r.passDisagreements = passDisagreements(recorder);
   return r;
 }
 
@@ -207,6 +221,8 @@ TEST_P(GoldenTest, Matches) {
   writeActual(GetParam().name, run);
 
   EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
+  // Pass 1 measures what pass 2 places: every line gives the same number of bytes in both.
+  for (const std::string& d : run.passDisagreements) ADD_FAILURE() << "passes disagree: " << d;
   std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
   EXPECT_TRUE(consoleDiff.empty()) << "console text: " << consoleDiff;
   std::string printerDiff = firstDifference(readFile(expect / "printer.txt"), run.printer);

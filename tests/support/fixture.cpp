@@ -4,27 +4,13 @@
 
 #include <cctype>
 #include <optional>
+#include <sstream>
 
 #include "driver/assembler_state.h"
 
 namespace ma85::test {
 
 namespace {
-
-class FixtureObserver : public LineObserver {
- public:
-  void lineDone(const AssemblerState& s) override {
-    const LineState& line = s.line;
-    ObservedLine o;
-    o.lineNumber = s.driver.linesAssembled;
-    o.text.assign(line.sourceLine.data() + line.lineStart, line.lineLength - line.lineStart);
-    o.bytes.assign(reinterpret_cast<const char*>(line.lineCode.data()), line.lineCodeLength);
-    o.hasError = s.diag.lineErrorRecorded;
-    if (o.hasError) o.error = std::string(s.diag.lineErrorMessage);
-    lines.push_back(std::move(o));
-  }
-  std::vector<ObservedLine> lines;
-};
 
 struct Expectation {
   std::optional<std::string> bytes;  // "3E 10", or "" for no bytes
@@ -118,6 +104,8 @@ Expectation parseExpectation(std::string_view line, std::size_t number,
         std::string word = segment.substr(0, k);
         if (word == "error") {
           e.error = trim(std::string_view(segment).substr(k + 1));
+        } else if (word == "args" && number == 1) {
+          // read by fixtureArguments
         } else {
           failures.push_back(where + "unknown expectation '" + word + ":'");
         }
@@ -135,6 +123,18 @@ std::string describe(const ObservedLine& o) {
 }
 
 }  // namespace
+
+std::vector<std::string> fixtureArguments(const std::string& source) {
+  const std::string_view prefix = "; args:";
+  if (source.compare(0, prefix.size(), prefix) != 0) return {};
+  std::size_t end = source.find('\n');
+  std::istringstream words(source.substr(prefix.size(), end == std::string::npos
+                                                            ? std::string::npos
+                                                            : end - prefix.size()));
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  return args;
+}
 
 std::vector<std::string> checkFixture(const std::string& source,
                                       const std::vector<ObservedLine>& observed) {
@@ -191,11 +191,12 @@ std::string FixtureResult::report() const {
 FixtureResult runFixture(const std::string& source, const std::vector<std::string>& extraArgs) {
   std::vector<std::string> args{"prog.asm"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  FixtureObserver observer;
+  LineRecorder observer;
   FixtureResult result;
   result.run = runInMemory(args, {{"prog.asm", source}}, "", &observer);
   result.observed = std::move(observer.lines);
   result.failures = checkFixture(source, result.observed);
+  for (std::string& d : passDisagreements(observer)) result.failures.push_back(std::move(d));
   return result;
 }
 

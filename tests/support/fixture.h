@@ -8,7 +8,9 @@
 // Every pass-2 statement is observed. Source lines are matched to the observed statements in
 // order by their text, so included and expanded lines are passed over. A line without an
 // expectation is not checked, but any statement with an error that no "; error:" expects
-// fails the fixture, and so does a "; word:" comment whose word is not known.
+// fails the fixture, and so does a "; word:" comment whose word is not known. A first line
+// "; args: -D" gives the run further command-line arguments. Pass 1 and pass 2 must give every
+// line the same number of bytes.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +18,9 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/line_recorder.h"
 
 namespace ma85::test {
-
-/// One pass-2 statement as the line loop finished it.
-struct ObservedLine {
-  uint16_t lineNumber = 0;
-  std::string text;  // the source text, without its line feed
-  std::string bytes;
-  bool hasError = false;
-  std::string error;
-};
 
 struct FixtureResult {
   bool ok() const { return failures.empty(); }
@@ -36,6 +30,9 @@ struct FixtureResult {
   std::vector<ObservedLine> observed;
   RunResult run;
 };
+
+/// The command-line arguments after prog.asm that a first line "; args: ..." names.
+std::vector<std::string> fixtureArguments(const std::string& source);
 
 /// Checks observed statements against the expectations written in the source.
 std::vector<std::string> checkFixture(const std::string& source,

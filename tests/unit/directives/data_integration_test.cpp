@@ -2,34 +2,18 @@
 // records they produce.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "driver/assembler_state.h"
 #include "support/harness.h"
+#include "support/line_recorder.h"
 
 namespace ma85 {
 namespace {
 
-struct Statement {
-  std::string text;
-  std::string code;
-  std::string error;
-};
-
-class Recorder : public LineObserver {
- public:
-  void lineDone(const AssemblerState& s) override {
-    Statement st;
-    for (std::size_t i = s.line.lineStart; s.line.at(i) != '\n'; ++i)
-      st.text.push_back(s.line.at(i));
-    st.code = test::hexBytes(
-        std::string(s.line.lineCode.begin(), s.line.lineCode.begin() + s.line.lineCodeLength));
-    if (s.diag.lineErrorRecorded) st.error = std::string(s.diag.lineErrorMessage);
-    lines.push_back(st);
-  }
-  std::vector<Statement> lines;
-};
+using Statement = test::ObservedLine;
 
 struct Assembly {
   std::vector<Statement> lines;
@@ -43,7 +27,7 @@ struct Assembly {
 };
 
 Assembly assemble(const std::string& source) {
-  Recorder recorder;
+  test::LineRecorder recorder;
   test::RunResult r =
       test::runInMemory({"-Q", "prog.asm", "-N"}, {{"prog.asm", source}}, "", &recorder);
   Assembly run;
@@ -100,11 +84,6 @@ const LineCase kLineCases[] = {
     {"\tEXTRN\tE\n", "\tBLKL\t1,E", "", ""},
     {"\tEXTRN\tE\n", "\tBLKW\t1,E", "", "ILLEGAL EXTERNAL REFERENCE"},
     {"\tEXTRN\tE\n", "\tBLKB\tE", "", "ILLEGAL EXTERNAL REFERENCE"},
-    // MASK changes string characters and ASCII text, not FCC text.
-    {"\tMASK 7FH,80H\n", "\tDB 'A'", "C1", ""},
-    {"\tMASK 7FH,80H\n", "\tASCII A|", "C1", ""},
-    {"\tMASK 7FH,80H\n", "\tFCC /A/", "41", ""},
-    {"\tTWOCHAR ON\n", "\tDB 'CR','AB'", "0D 41 42", ""},
 };
 
 TEST(DataIntegration, BytesAndErrorsOfEachLine) {
@@ -116,26 +95,44 @@ TEST(DataIntegration, BytesAndErrorsOfEachLine) {
     const Statement* st = run.line(text);
     ASSERT_NE(st, nullptr);
     if (c.code != nullptr) {
-      EXPECT_EQ(st->code, c.code);
+      EXPECT_EQ(st->code(), c.code);
     }
     EXPECT_EQ(st->error, c.error);
   }
 }
 
-// These wait for the conditional directives, which are not built yet.
-const LineCase kPendingLineCases[] = {
-    // While lines are skipped, data places nothing.
-    {"\tIF 0\n", "\tDB 1", "", ""},
+// MASK and TWOCHAR.
+const LineCase kMaskAndTwocharLineCases[] = {
+    // MASK changes string characters and ASCII text, not FCC text.
+    {"\tMASK 7FH,80H\n", "\tDB 'A'", "C1", ""},
+    {"\tMASK 7FH,80H\n", "\tASCII A|", "C1", ""},
+    {"\tMASK 7FH,80H\n", "\tFCC /A/", "41", ""},
+    {"\tTWOCHAR ON\n", "\tDB 'CR','AB'", "0D 41 42", ""},
 };
 
-TEST(DataIntegration, DISABLED_BytesUnderConditionals) {
-  for (const LineCase& c : kPendingLineCases) {
+/// Each case assembled alone: the prelude, then the line checked.
+void expectLineCases(std::span<const LineCase> cases) {
+  for (const LineCase& c : cases) {
     Assembly run = assemble(std::string(c.prelude) + c.line + "\n");
     const Statement* st = run.line(c.line);
     ASSERT_NE(st, nullptr) << c.line;
-    EXPECT_EQ(st->code, c.code) << c.line;
+    EXPECT_EQ(st->code(), c.code) << c.line;
     EXPECT_EQ(st->error, c.error) << c.line;
   }
+}
+
+TEST(DataIntegration, BytesUnderMaskAndTwochar) {
+  expectLineCases(kMaskAndTwocharLineCases);
+}
+
+const LineCase kConditionalLineCases[] = {
+    // While lines are skipped, data places nothing (the IF 0 block is left open: the end of
+    // the pass reports it, not the line).
+    {"\tIF 0\n", "\tDB 1", "", ""},
+};
+
+TEST(DataIntegration, BytesUnderConditionals) {
+  expectLineCases(kConditionalLineCases);
 }
 
 TEST(DataIntegration, SecondCommaIsNoOperand) {
@@ -143,9 +140,9 @@ TEST(DataIntegration, SecondCommaIsNoOperand) {
   const Statement* st = run.line("\tDW 1,,2");
   ASSERT_NE(st, nullptr);
   EXPECT_EQ(st->error, "SYNTAX ERROR");
-  ASSERT_EQ(st->code.size(), std::string("01 00 xx xx 02 00").size());
-  EXPECT_EQ(st->code.substr(0, 5), "01 00");
-  EXPECT_EQ(st->code.substr(12), "02 00");
+  ASSERT_EQ(st->code().size(), std::string("01 00 xx xx 02 00").size());
+  EXPECT_EQ(st->code().substr(0, 5), "01 00");
+  EXPECT_EQ(st->code().substr(12), "02 00");
 }
 
 struct ObjectCase {
@@ -206,7 +203,7 @@ TEST(DataIntegration, LabelKindsReachTheSymbolRecord) {
     SCOPED_TRACE(c.statement);
     std::string source =
         std::string("\tGLOBAL ") + c.name + "\n" + c.name + ":\t" + c.statement + "\n";
-    Recorder recorder;
+    test::LineRecorder recorder;
     test::RunResult r =
         test::runInMemory({"-Q", "prog.asm", "-N"}, {{"prog.asm", source}}, "", &recorder);
     ASSERT_TRUE(r.files.count("prog.obj"));

@@ -9,6 +9,7 @@
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
 #include "statement/char_class.h"
+#include "statement/line_processor.h"
 #include "support/fake_platform.h"
 
 namespace ma85::test {
@@ -35,14 +36,8 @@ struct StatementFixture {
     line.operationField.fill(0);
     for (std::size_t i = 0; i < operation.size(); ++i)
       line.operationField[i] = upperCase(operation[i]);
-    line.lineCodeLength = 0;
-    line.noOperandFlag = line.byteDataLine = line.wordDataLine = false;
-    line.showStartAddress = line.addressRecordLine = line.stringData = false;
-    s.diag.lineErrorRecorded = false;
-    s.diag.lineErrorMessage = {};
     s.driver.passNumber = static_cast<uint8_t>(pass);
-    s.symbols.symbolLookupEnabled = pass == 2;
-    resetOperandsForLine(s);
+    resetForLine(s);
   }
 
   std::string code() const {

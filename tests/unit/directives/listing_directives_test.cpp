@@ -13,10 +13,11 @@
 namespace ma85 {
 namespace {
 
-/// The settings in force on the last pass-2 line, and the error of each line.
+/// The settings in force on the last pass-2 line, and the error of each pass-2 line.
 class SettingsProbe : public LineObserver {
  public:
   void lineDone(const AssemblerState& s) override {
+    if (s.driver.passNumber != 2) return;
     errors.push_back(s.diag.lineErrorRecorded ? std::string(s.diag.lineErrorMessage) : "");
     pageWidth = s.listing.pageWidth;
     pageLength = s.listing.pageLength;

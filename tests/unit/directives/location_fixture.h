@@ -12,8 +12,10 @@
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
+#include "statement/line_processor.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
+#include "support/line_recorder.h"
 
 namespace ma85::test {
 
@@ -33,9 +35,10 @@ class DirectiveFixture : public ::testing::Test {
     s.line.lineLength = text.size();
     s.line.operandCursor = operand;
     s.line.operandStart = operand;
-    s.diag.lineErrorRecorded = false;
-    s.diag.lineErrorMessage = {};
-    resetOperandsForLine(s);
+    // The label a test set stands for the one defineLabel finds after the per-line reset.
+    SymbolRecord* label = s.symbols.labelRecord;
+    resetForLine(s);
+    s.symbols.labelRecord = label;
   }
 
   /// The error recorded for the line, or an empty text.
@@ -53,42 +56,7 @@ class DirectiveFixture : public ::testing::Test {
   AssemblerState s{fake.platform};
 };
 
-/// What a pass-2 statement left behind once it was handled.
-struct SeenLine {
-  std::string text;
-  uint16_t section = 0;
-  std::string error;
-  uint16_t listed = 0;  // low 16 bits of listedValue
-};
-
-class LineRecorder : public LineObserver {
- public:
-  void lineDone(const AssemblerState& s) override {
-    SeenLine seen;
-    for (std::size_t i = s.line.lineStart; s.line.at(i) != '\n'; ++i)
-      seen.text.push_back(s.line.at(i));
-    seen.section = s.sections.currentSection;
-    if (s.diag.lineErrorRecorded) seen.error = std::string(s.diag.lineErrorMessage);
-    seen.listed = s.line.listedValue.low16();
-    lines.push_back(seen);
-  }
-  /// The pass-2 line with exactly this text (the first one), or null.
-  const SeenLine* find(std::string_view text) const {
-    for (const SeenLine& l : lines)
-      if (l.text == text) return &l;
-    return nullptr;
-  }
-  /// As find, but a missing line fails the test and gives an empty record.
-  const SeenLine& at(std::string_view text) {
-    if (const SeenLine* l = find(text)) return *l;
-    ADD_FAILURE() << "no pass-2 line \"" << text << "\"";
-    return missing_;
-  }
-  std::vector<SeenLine> lines;
-
- private:
-  SeenLine missing_;
-};
+using SeenLine = ObservedLine;
 
 /// Assembles prog.asm (and further files) into prog.obj without a listing.
 inline RunResult assemble(const std::string& source, LineRecorder* recorder = nullptr,

@@ -7,6 +7,7 @@
 
 #include "isa_test_support.h"
 #include "support/harness.h"
+#include "support/line_recorder.h"
 
 namespace ma85::test {
 namespace {
@@ -25,20 +26,6 @@ std::string hexVector(const std::vector<uint8_t>& v) {
   }
   return out;
 }
-
-class RecordObserver : public LineObserver {
- public:
-  void lineDone(const AssemblerState& s) override {
-    std::string text;
-    for (std::size_t i = s.line.lineStart; s.line.at(i) != '\n'; ++i) text.push_back(s.line.at(i));
-    Observed& o = lines[text];
-    o.bytes = hexCode(s.line);
-    o.error = s.diag.lineErrorRecorded ? std::string(s.diag.lineErrorMessage) : "";
-    o.relocation = hexVector(s.object.relocationRecords);
-    o.external = hexVector(s.object.externalRecords);
-  }
-  std::map<std::string, Observed> lines;
-};
 
 TEST(IsaIntegration, RelocationRecordsNameTheOperandOffset) {
   // HERE is at offset 5 of CODE (section 0); EXT is external number 0.
@@ -67,16 +54,16 @@ TEST(IsaIntegration, RelocationRecordsNameTheOperandOffset) {
       {"\tRST\tEXT", {"C7", "ILLEGAL EXTERNAL REFERENCE", "", ""}},
       {"\tCALL\tEXT", {"CD 00 00", "", "", "03 00 00 01 01"}},
   };
-  RecordObserver observer;
+  LineRecorder observer;
   runInMemory({"prog"}, {{"prog.asm", source}}, "", &observer);
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.line);
-    auto it = observer.lines.find(e.line);
-    ASSERT_NE(it, observer.lines.end());
-    EXPECT_EQ(it->second.bytes, e.seen.bytes);
-    EXPECT_EQ(it->second.error, e.seen.error);
-    EXPECT_EQ(it->second.relocation, e.seen.relocation);
-    EXPECT_EQ(it->second.external, e.seen.external);
+    const ObservedLine* seen = observer.find(e.line);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->code(), e.seen.bytes);
+    EXPECT_EQ(seen->error, e.seen.error);
+    EXPECT_EQ(hexVector(seen->relocationRecords), e.seen.relocation);
+    EXPECT_EQ(hexVector(seen->externalRecords), e.seen.external);
   }
 }
 

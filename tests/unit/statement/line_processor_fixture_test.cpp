@@ -1,6 +1,9 @@
 // The statement-fixture checker, fed with hand-made observations.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "support/fake_platform.h"
 #include "support/fixture.h"
 
 namespace ma85::test {
@@ -59,6 +62,11 @@ const CheckCase kCheckCases[] = {
      " NOP ; note: why\n",
      {seen(1, " NOP ; note: why")},
      {"line 1: unknown expectation 'note:'"}},
+    {"ArgumentsOnTheFirstLineAreKnown", "; args: -T\n NOP\n", {seen(2, " NOP")}, {}},
+    {"ArgumentsFurtherDownAreNot",
+     " NOP\n; args: -T\n",
+     {seen(1, " NOP")},
+     {"line 2: unknown expectation 'args:'"}},
     {"PlainCommentIsIgnored", " NOP ; load the note\n", {seen(1, " NOP ; load the note")}, {}},
     {"MalformedBytesFail",
      " NOP ; = 3E1\n",
@@ -92,6 +100,39 @@ TEST_P(FixtureCheck, Failures) {
 
 INSTANTIATE_TEST_SUITE_P(Fixture, FixtureCheck, ::testing::ValuesIn(kCheckCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// Feeds the recorder one statement per (pass, line, bytes), as the line loop would.
+LineRecorder recorded(const std::vector<std::array<int, 3>>& statements) {
+  FakePlatform fake;
+  AssemblerState s(fake.platform);
+  LineRecorder recorder;
+  for (const auto& [pass, line, bytes] : statements) {
+    s.driver.passNumber = static_cast<uint8_t>(pass);
+    s.driver.linesAssembled = static_cast<uint16_t>(line);
+    s.line.lineCodeLength = static_cast<uint16_t>(bytes);
+    recorder.lineDone(s);
+  }
+  return recorder;
+}
+
+TEST(FixtureArguments, ComeFromTheFirstLineOnly) {
+  EXPECT_EQ(fixtureArguments("; args: -D -Q\n NOP\n"), (std::vector<std::string>{"-D", "-Q"}));
+  EXPECT_TRUE(fixtureArguments(" NOP\n; args: -D\n").empty());
+}
+
+TEST(PassAgreement, UnequalBytesOfOneLineAreNamed) {
+  EXPECT_EQ(passDisagreements(recorded({{1, 1, 2}, {1, 2, 0}, {2, 1, 2}, {2, 2, 1}})),
+            std::vector<std::string>{"module 1, line 2: pass 1 placed 0 bytes, pass 2 1"});
+}
+
+TEST(PassAgreement, EachModuleComparesItsOwnPasses) {
+  EXPECT_EQ(passDisagreements(recorded({{1, 1, 1}, {2, 1, 1}, {1, 1, 3}, {2, 1, 2}})),
+            std::vector<std::string>{"module 2, line 1: pass 1 placed 3 bytes, pass 2 2"});
+}
+
+TEST(PassAgreement, AShorterPassTwoIsComparedAsFarAsItWent) {
+  EXPECT_TRUE(passDisagreements(recorded({{1, 1, 1}, {1, 2, 1}, {2, 1, 1}})).empty());
+}
 
 }  // namespace
 }  // namespace ma85::test

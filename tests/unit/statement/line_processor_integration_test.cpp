@@ -64,8 +64,7 @@ TEST(LineLoopIntegration, SectionNameAsOperation) {
       "    DW $                ; = 01 00\n");
 }
 
-// Waits for the conditional directives (IF, ENDIF), which are not built yet.
-TEST(LineLoopIntegration, DISABLED_SkippedLinesAreNotAssembled) {
+TEST(LineLoopIntegration, SkippedLinesAreNotAssembled) {
   expectFixture(
       "    IF 0\n"
       "    FOO BAR             ; =\n"

@@ -12,8 +12,10 @@
 #include "listing/listing.h"
 #include "source/source_reader.h"
 #include "directives/sections.h"
+#include "driver/run_driver.h"
 #include "statement/symbol_table.h"
 #include "support/fake_platform.h"
+#include "support/line_recorder.h"
 
 namespace ma85 {
 namespace {
@@ -24,34 +26,7 @@ std::string blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
-/// What the line loop left for a pass-2 statement.
-struct Seen {
-  uint16_t number;
-  std::string operation;  // operationText
-  std::string field;      // operationField
-  std::string operand;    // from operandStart to the line end
-  bool noAddress;
-  bool noOperand;
-  std::string error;
-};
-
-class Recorder : public LineObserver {
- public:
-  void lineDone(const AssemblerState& s) override {
-    const LineState& l = s.line;
-    Seen seen{s.driver.linesAssembled,
-              std::string(l.operationText.data()),
-              std::string(l.operationField.data()),
-              l.operandStart < l.lineLength
-                  ? std::string(l.sourceLine.data() + l.operandStart, l.lineLength - l.operandStart)
-                  : "",
-              l.noAddressLine,
-              l.noOperandFlag,
-              s.diag.lineErrorRecorded ? std::string(s.diag.lineErrorMessage) : ""};
-    lines.push_back(seen);
-  }
-  std::vector<Seen> lines;
-};
+using Seen = test::ObservedLine;
 
 /// One pass of the line loop over prog.asm, listing (if at all) to the terminal.
 struct Pass {
@@ -75,16 +50,12 @@ struct Pass {
   }
   void startPass(int pass) {
     s->driver.passNumber = static_cast<uint8_t>(pass);
-    s->driver.linesAssembled = 0;
-    s->diag.errorCount = 0;
-    resetSourceForPass(*s);
-    resetSectionsForPass(*s);
-    resetListingForPass(*s);
+    resetForPass(*s);
   }
   void run() { processPass(*s); }
   const std::string& console() const { return fake.console.output; }
   FakePlatform fake;
-  Recorder recorder;
+  test::LineRecorder recorder;
   std::unique_ptr<AssemblerState> s;
 };
 
@@ -142,7 +113,7 @@ TEST_P(FieldSplit, FieldsAndDispatch) {
   ASSERT_EQ(p.recorder.lines.size(), 2u);  // the line and the empty line after it
   const Seen& seen = p.recorder.lines[0];
   if (!c.operation.empty()) {
-    EXPECT_EQ(seen.operation, c.operation);
+    EXPECT_EQ(seen.operationText, c.operation);
     EXPECT_EQ(seen.operand, c.operand);
   }
   EXPECT_EQ(seen.error, c.error);
@@ -157,8 +128,8 @@ TEST(LineLoop, OperationFieldIsUpperCasedAndCut) {
   Pass p("  " + std::string(20, 'a') + std::string(20, 'b') + "\n", 2);
   p.run();
   const Seen& seen = p.recorder.lines[0];
-  EXPECT_EQ(seen.field, std::string(20, 'A') + std::string(13, 'B'));
-  EXPECT_EQ(seen.operation, std::string(20, 'a') + std::string(12, 'b'));
+  EXPECT_EQ(seen.operationField, std::string(20, 'A') + std::string(13, 'B'));
+  EXPECT_EQ(seen.operationText, std::string(20, 'a') + std::string(12, 'b'));
 }
 
 TEST(LineLoop, ObserverSeesPassTwoStatementsOnly) {
@@ -169,7 +140,7 @@ TEST(LineLoop, ObserverSeesPassTwoStatementsOnly) {
   Pass two(" A\n B\n", 2);
   two.run();
   ASSERT_EQ(two.recorder.lines.size(), 3u);
-  EXPECT_EQ(two.recorder.lines[1].number, 2);
+  EXPECT_EQ(two.recorder.lines[1].lineNumber, 2);
 }
 
 TEST(LineLoop, PassOneErrorShownOnTerminalAndCounted) {

@@ -1,0 +1,108 @@
+// Reading an object or library file into a typed model of its modules, checking the file as it
+// is read. The inspector and the linker share it: the inspector follows the reading item by item
+// through a visitor, the linker takes the finished model.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "expr/int80.h"
+#include "object/object_format.h"
+#include "statement/symbol_record.h"
+
+namespace ma85 {
+
+/// One entry of a module's section table.
+struct ObjectSection {
+  SymbolName name{};
+  Int80 origin;
+  uint16_t originSegment = 0;
+  Int80 size;
+  uint8_t used = 0;
+};
+
+/// One record of the record stream or the debug part. Only the fields of its code are set.
+struct ObjectRecord {
+  std::size_t at = 0;  // file offset of the code byte
+  uint8_t code = 0;
+  // CodeRecord: `count` bytes at file offset `dataAt`.
+  std::size_t dataAt = 0;
+  uint8_t count = 0;
+  // RelocationRecord and ExternalReferenceRecord.
+  uint8_t kind = 0;
+  uint8_t offset = 0;   // of the field within the following code record
+  uint8_t section = 0;  // also of the listing value, external and address records
+  uint16_t external = 0;
+  uint8_t lowByte = 0;  // the discarded low byte of the high-byte kinds
+  // LocationRecord and StartAddressRecord.
+  uint16_t segment = 0;
+  Int80 value;
+  uint8_t type = 0;  // start address: 1 absolute, 2 relocatable
+  // The listing-link records.
+  uint32_t position = 0;
+  uint8_t index = 0;     // ListingBytePositionRecord: the byte within the line's code
+  uint16_t value16 = 0;  // ListingValuePositionRecord value, ListingAddressRecord address
+  // DebugSymbolRecord.
+  uint8_t flags = 0;
+  // DebugSymbolRecord, CommentRecord, ListingNameRecord, ListingExternalPositionRecord.
+  std::string text;
+};
+
+struct ObjectModule {
+  std::size_t start = 0;  // file offset of the header
+  uint8_t signature = 0;
+  uint8_t processor = 0;
+  uint8_t segmentDigits = 0;
+  uint8_t addressDigits = 0;
+  uint32_t publicPosition = 0;
+  uint32_t sectionTablePosition = 0;
+  uint32_t debugPosition = 0;
+  uint8_t format = 0;
+  uint8_t recordSize = 0;
+  uint8_t fillCharacter = 0;
+  std::array<uint8_t, kOptionAreaSize> options{};
+  uint32_t nextModule = 0;
+  uint32_t length = 0;
+  SymbolName moduleName{};
+  uint16_t externalCount = 0;
+
+  std::vector<SymbolRecord> externals;  // in external number order
+  std::vector<ObjectSection> sections;  // in section index order
+  std::vector<ObjectRecord> records;    // the record stream, its 0x7E last
+  std::vector<SymbolRecord> publics;
+  std::vector<ObjectRecord> debug;  // the debug part, its 0x7F last (empty without one)
+
+  bool chained() const { return signature == hdr::kSignatureChained; }
+  /// The OPTIONS letters: the characters before the first zero.
+  std::string optionText() const;
+};
+
+/// Follows the reading: each call comes right after its item has been read and found sound,
+/// in file order.
+class ObjectVisitor {
+ public:
+  virtual ~ObjectVisitor() = default;
+  virtual void header(const ObjectModule& module) = 0;  // the header fields only
+  virtual void external(std::size_t at, const SymbolRecord& symbol) = 0;
+  virtual void sectionCount(std::size_t at, unsigned count) = 0;
+  virtual void section(std::size_t at, unsigned index, const ObjectSection& section) = 0;
+  /// Every record, the terminators of the record stream and of the module included.
+  virtual void record(const ObjectRecord& record) = 0;
+  virtual void publicCount(std::size_t at, unsigned count) = 0;
+  virtual void publicSymbol(std::size_t at, const SymbolRecord& symbol) = 0;
+};
+
+struct ObjectReadResult {
+  bool ok = false;
+  std::string error;                  // when not ok: what is wrong and at which offset
+  std::vector<ObjectModule> modules;  // the modules read whole
+};
+
+/// Reads a whole file. Never reads outside `file`; the work is bounded by its size.
+ObjectReadResult readObject(std::span<const uint8_t> file, ObjectVisitor* visitor = nullptr);
+
+}  // namespace ma85

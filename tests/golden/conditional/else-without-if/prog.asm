@@ -1,0 +1,5 @@
+        DB      1
+        ELSE
+        DB      2
+        ENDIF
+        DB      3

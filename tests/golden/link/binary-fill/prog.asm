@@ -1,0 +1,5 @@
+        FILLCHAR 0AAH
+        DB      1,2
+        DATA
+        DB      3
+        END

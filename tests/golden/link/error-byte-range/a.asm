@@ -1,0 +1,3 @@
+        EXTRN   BIG
+        MVI     A,BIG
+        END

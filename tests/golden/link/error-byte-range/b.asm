@@ -1,0 +1,3 @@
+        PUBLIC  BIG
+BIG     EQU     1234H
+        END

@@ -1,0 +1,3 @@
+        PUBLIC  TWICE
+TWICE:  RET
+        END

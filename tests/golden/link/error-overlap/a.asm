@@ -1,0 +1,4 @@
+        ORG     100H
+        MVI     A,1
+        RET
+        END

@@ -1,0 +1,3 @@
+        ORG     0FFFEH
+        DB      1,2,3
+        END

@@ -1,0 +1,4 @@
+        EXTRN   MISSING,THERE
+        CALL    MISSING
+        CALL    THERE
+        END

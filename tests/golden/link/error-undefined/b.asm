@@ -1,0 +1,4 @@
+        PUBLIC  THERE
+        EXTRN   MISSING
+THERE:  JMP     MISSING
+        END

@@ -1,0 +1,7 @@
+        RECSIZE 8
+        EXTRN   PUTS
+        LXI     H,TEXT
+        CALL    PUTS
+        HLT
+TEXT:   DB      'OK',0
+        END

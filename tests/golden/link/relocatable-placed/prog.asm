@@ -1,0 +1,4 @@
+START:  MVI     A,41H
+        OUT     1
+        JMP     START
+        END     START

@@ -1,0 +1,7 @@
+VARS	SECTION
+	DB	1
+	CODE
+	DB	2
+	DATA
+	DB	3
+	END

@@ -1,0 +1,28 @@
+; Console output on a serial port.
+	PUBLIC	PUTCH,PUTS,CRLF
+STATUS	EQU	10H
+TXDATA	EQU	11H
+TXRDY	EQU	01H
+
+; PUTCH sends A, keeping every register.
+PUTCH:	PUSH	PSW
+WAIT:	IN	STATUS
+	ANI	TXRDY
+	JZ	WAIT
+	POP	PSW
+	OUT	TXDATA
+	RET
+
+; PUTS sends the text at HL up to its zero byte.
+PUTS:	MOV	A,M
+	ORA	A
+	RZ
+	CALL	PUTCH
+	INX	H
+	JMP	PUTS
+
+CRLF:	MVI	A,0DH
+	CALL	PUTCH
+	MVI	A,0AH
+	JMP	PUTCH
+	END

@@ -1,0 +1,30 @@
+; Hexadecimal output through a table of digits.
+	PUBLIC	PHEX8,PHEX16
+	EXTRN	PUTCH
+
+; PHEX16 prints HL as four digits.
+PHEX16:	MOV	A,H
+	CALL	PHEX8
+	MOV	A,L
+; PHEX8 prints A as two digits.
+PHEX8:	PUSH	PSW
+	RRC
+	RRC
+	RRC
+	RRC
+	CALL	DIGIT
+	POP	PSW
+DIGIT:	ANI	0FH
+	PUSH	H
+	MVI	H,.HIGH. HEXTAB
+	ADI	.LOW. HEXTAB
+	MOV	L,A
+	JNC	NOCARRY
+	INR	H
+NOCARRY: MOV	A,M
+	POP	H
+	JMP	PUTCH
+
+	DATA
+HEXTAB:	DB	'0123456789ABCDEF'
+	END
