@@ -1,6 +1,8 @@
 // ma85dump: prints every part of an object or library file, one record per line.
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "object/object_dump.h"
@@ -21,14 +23,23 @@ bool readWholeFile(const char* name, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: ma85dump FILE\n"
+    "Prints every part of an ma85 object or library file, one item per line.\n"
+    "Exit status: 0 for a sound file, 1 for an unreadable or faulty one, 2 for a wrong call.\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: ma85dump FILE\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::vector<uint8_t> bytes;
   if (!readWholeFile(argv[1], bytes)) {
-    std::fprintf(stderr, "ma85dump: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "ma85dump: cannot read %s: %s\n", argv[1], std::strerror(errno));
     return 1;
   }
   const ma85::DumpResult r = ma85::dumpObject(bytes);

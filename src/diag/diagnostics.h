@@ -18,6 +18,8 @@ struct Diagnostics {
   uint16_t totalErrorCount = 0;       // running sum over the modules of a multi-module source
   std::string exitMessage;            // text of the last EXIT, at most 79 characters
   bool exitRequested = false;         // EXIT was met on this line (set by its handler)
+  std::string notedReason;            // the system's reason for the line's error, if any
+  bool editorLineWritten = false;     // --diagnostics has written the line's error
 };
 
 /// Records an error for the current line unless one is recorded already (first error wins).
@@ -26,7 +28,13 @@ void reportError(AssemblerState& s, ErrorCode code);
 /// Records the EXIT text as the line's error.
 void reportExitMessage(AssemblerState& s);
 
-/// Counts an error line of the current pass.
+/// Counts an error line of the current pass, once its text has been shown: a reason noted for
+/// it and, with --diagnostics, its editor line go to the error stream.
 void countErrorLine(AssemblerState& s);
+/// --diagnostics: the counted error as "FILE:LINE: error: MESSAGE" for editors and make.
+void writeEditorDiagnostic(AssemblerState& s, std::string_view message);
+/// A fatal error that ends the run: written for --diagnostics also when its error line was not
+/// shown (pass 1 under -Q).
+void reportFatalLine(AssemblerState& s);
 
 }  // namespace ma85

@@ -43,6 +43,7 @@ enum class ErrorCode : uint8_t {
   Relocatable8Bit,
   MissingRightAngleBracket,
   TooManySections,
+  IncludeIsOutput,
 };
 
 /// When a code is recorded at all.
@@ -96,6 +97,8 @@ inline constexpr ErrorInfo errorTable[] = {
     {ErrorCode::MissingRightAngleBracket, "MISSING RIGHT ANGLE BRACKET", ErrorGate::Always},
     // Our own: the section table holds 255 sections (the object file counts them in one byte).
     {ErrorCode::TooManySections, "TOO MANY SECTIONS", ErrorGate::Always},
+    // Our own: an INCLUDE naming a file the run writes ends the run before it is read.
+    {ErrorCode::IncludeIsOutput, "'INCLUDE' FILE IS AN OUTPUT FILE.  ASSEMBLY TERMINATED", ErrorGate::Always},
 };
 
 constexpr bool errorTableInOrder() {

@@ -164,6 +164,8 @@ void fillBlock(AssemblerState& s, unsigned unit) {
 
   s.symbols.symbolLookupEnabled = true;
   evaluateAddress16(s);
+  // A count that gave no value places and reserves nothing.
+  if (s.expr.evaluationFailed) return;
   rejectExternal(s, 1);
   const Int80 count = s.expr.result.value;
   // The block is counted in 16 bits. A block that does not fit them would lose its bytes
@@ -293,6 +295,8 @@ void handleDefineStorage(AssemblerState& s) {
   LineState& line = s.line;
   s.symbols.symbolLookupEnabled = true;
   evaluateExpression(s);
+  // A count that gave no value reserves nothing and leaves the counter where it was.
+  if (s.expr.evaluationFailed) return;
   rejectExternal(s, 1);
   const Int80 count = s.expr.result.value;
 

@@ -60,6 +60,8 @@ void handleOrg(AssemblerState& s) {
   if (s.symbols.labelRecord != nullptr) reportError(s, ErrorCode::LabelIllegal);
   s.symbols.symbolLookupEnabled = true;
   evaluateExpression(s);
+  // An origin that gave no value leaves the counter and the section as they were.
+  if (s.expr.evaluationFailed) return;
   rejectExternal(s, 1);
 
   SectionState& sec = s.sections;
@@ -139,6 +141,8 @@ void handleModule(AssemblerState& s) {
   }
   // Pass 2 of the module is started from just before this line.
   s.source.moduleLinePosition = mainStreamOffset(s) - 2;
+  // Pass 2 reads the end of the line before this one (as that line) and then this line again.
+  s.source.moduleLineNumber = s.source.main.lineNumber >= 2 ? s.source.main.lineNumber - 2 : 0;
 }
 
 void handleEndmod(AssemblerState& s) {
@@ -156,6 +160,7 @@ void handleEndmod(AssemblerState& s) {
   s.source.sourceEndRequest = true;
   s.source.endOfSource = true;
   s.source.nextModulePosition = mainStreamOffset(s);
+  s.source.nextModuleLineNumber = s.source.main.lineNumber;
 }
 
 void handleExit(AssemblerState& s) {

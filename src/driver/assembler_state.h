@@ -21,14 +21,17 @@ namespace ma85 {
 
 struct AssemblerState;
 
-/// Sees every statement of both passes once it has been handled, before it is listed (tests;
-/// null in the program).
+/// Sees every statement once it has been handled, before it is listed (tests; null in the
+/// program).
 class LineObserver {
  public:
   virtual ~LineObserver() = default;
   /// A line has been taken (either pass), before the keyboard poll of its heading check.
   virtual void lineTaken(const AssemblerState&) {}
+  /// A statement of pass 2.
   virtual void lineDone(const AssemblerState& s) = 0;
+  /// A statement of pass 1, for a comparison of the passes.
+  virtual void passOneLineDone(const AssemblerState&) {}
 };
 
 struct AssemblerState {

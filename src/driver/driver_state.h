@@ -53,6 +53,7 @@ struct DriverState {
   bool fatalStop = false;
   uint8_t operatorState = 0;
   bool diskFull = false;
+  std::string diskFullReason;  // the system's reason when a write to the object file failed
   bool outOfMemory = false;
 
   std::string moduleName;  // at most 32 characters
@@ -69,6 +70,10 @@ struct DriverState {
   std::string dateText;  // "Tue Dec 22 2026 11:41", 21 characters
 
   FileHandle listingFile = kNoFile;
+  std::string listingTemporary;   // the name the disk listing is written under until the end
+  std::string listingFailure;     // why the disk listing lost text (empty while it has not)
+  bool outputFailed = false;       // an output could not be made: the exit status is 1
+  bool editorDiagnostics = false;  // --diagnostics: FILE:LINE: error: lines on the error stream
 };
 
 }  // namespace ma85

@@ -5,7 +5,8 @@ namespace ma85 {
 
 struct AssemblerState;
 
-/// Copies the finished object file to libraryFileName in 8192-byte blocks and deletes it.
+/// Makes the finished object file the library file libraryFileName and deletes the object
+/// file of that name, unless it is the library itself.
 void copyToLibrary(AssemblerState& s);
 
 }  // namespace ma85

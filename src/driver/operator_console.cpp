@@ -1,6 +1,7 @@
 #include "driver/operator_console.h"
 
 #include "driver/assembler_state.h"
+#include "driver/output_files.h"
 #include "driver/console_input.h"
 #include "statement/char_class.h"
 
@@ -88,10 +89,20 @@ void showActiveCommands(AssemblerState& s) {
 void openDiskListing(AssemblerState& s) {
   DriverState& d = s.driver;
   if (d.diskListingOpen) return;
-  d.listingFile = s.platform.files.createTruncate(d.listingFileName);
+  // A listing named like the source or the object file would replace it.
+  if (sameFileName(s, d.listingFileName, d.inputFileName) ||
+      sameFileName(s, d.listingFileName, d.objectFileName)) {
+    s.platform.console.write("Input and Output Filenames are Indentical\n");
+    d.operatorState = kOperatorStopped;
+    d.outputFailed = true;
+    return;
+  }
+  d.listingFile = createOutput(s, d.listingFileName, d.listingTemporary);
   if (d.listingFile == kNoFile) {
     s.platform.console.write("Can't Create Disk Listing File\n");
+    writeFailureReason(s, d.listingFileName);
     d.operatorState = kOperatorStopped;
+    d.outputFailed = true;
     return;
   }
   d.diskListingOpen = true;
@@ -101,14 +112,13 @@ void stopRun(AssemblerState& s) {
   DriverState& d = s.driver;
   FileSystem& files = s.platform.files;
   d.operatorState = kOperatorStopped;
+  // The files are deleted: neither the new text nor an earlier file of the name remains.
   if (s.object.objectFile != kNoFile) {
-    files.close(s.object.objectFile);
-    s.object.objectFile = kNoFile;
+    discardOutput(s, s.object.objectFile, s.object.objectTemporary);
     files.remove(d.objectFileName);
   }
   if (d.diskListingOpen) {
-    files.close(d.listingFile);
-    d.listingFile = kNoFile;
+    discardOutput(s, d.listingFile, d.listingTemporary);
     d.diskListingOpen = false;
     files.remove(d.listingFileName);
     s.listing.diskListingBuffer.clear();

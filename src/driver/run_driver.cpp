@@ -10,6 +10,7 @@
 #include "driver/file_names.h"
 #include "driver/library_file.h"
 #include "driver/operator_console.h"
+#include "driver/output_files.h"
 #include "driver/setup.h"
 #include "expr/evaluator.h"
 #include "listing/listing.h"
@@ -28,11 +29,12 @@ namespace ma85 {
 namespace {
 
 constexpr std::string_view kNoMemory = "\n\nNot Enough Memory\n\n";
+constexpr std::string_view kIdenticalNames = "Input and Output Filenames are Indentical\n";
 constexpr std::string_view kMissingEndmod =
     "\nMissing 'ENDMOD' directive detected at end of file.  Assembly Terminated.\n\n";
 
 constexpr std::string_view kUsage =
-    "Usage: ma85 [-Q] source[.asm] [object[.obj]] [-option] [ask-answer ...]\n"
+    "Usage: ma85 [--diagnostics] [-Q] source[.asm] [object[.obj]] [-option] [ask-answer ...]\n"
     "       ma85                 (asks for the listing and the file names)\n"
     "\n"
     "Listing options (one, after the file names):\n"
@@ -44,24 +46,40 @@ constexpr std::string_view kUsage =
     "  -LT  -LP[X]  -LD[X][,dir]  the lines that LIST ON/OFF selects\n"
     "Without an option only the lines with errors are shown on the terminal.\n"
     "-Q (first only) suppresses the sign-on and the terminal listing.\n"
+    "--diagnostics (first only) also writes FILE:LINE: error: MESSAGE lines on standard error.\n"
     "Exit status: 0 without errors, 1 otherwise.\n";
+
+constexpr std::string_view kVersion =
+    "ma85 " MA85_VERSION "\n"
+    "Program version " MA85_VERSION " (this build); the sign-on and the listing title show\n"
+    "Version 4.02a, the version of the assembler language and files it reproduces.\n";
 
 /// Where a module's assembly goes on after a stage.
 enum class Step { Continue, End, CloseUp };
 
+/// Ends the run at once with exit status 1; nothing more is listed or closed.
 Step endRun(AssemblerState& s, std::string_view message) {
   endRunWith(s, message);
   return Step::End;
 }
 
+/// The disk-full end, with the system's reason when a write to the object file failed.
+Step endDiskFull(AssemblerState& s) {
+  endRun(s, kDiskFullMessage);
+  if (!s.driver.diskFullReason.empty())
+    s.platform.console.writeError("ma85: " + s.driver.objectFileName + ": " +
+                                  s.driver.diskFullReason + "\n");
+  return Step::End;
+}
+
 Step checkDiskFull(AssemblerState& s) {
-  return s.driver.diskFull ? endRun(s, kDiskFullMessage) : Step::Continue;
+  return s.driver.diskFull ? endDiskFull(s) : Step::Continue;
 }
 
 /// The checks after either pass.
 Step checkPassEnd(AssemblerState& s) {
   const DriverState& d = s.driver;
-  if (d.diskFull) return endRun(s, kDiskFullMessage);
+  if (d.diskFull) return endDiskFull(s);
   if (d.outOfMemory) return endRun(s, kNoMemory);
   if (d.fatalStop) return endRun(s, "");  // the error line has said why
   if (d.operatorState == kOperatorStopped) return Step::CloseUp;
@@ -83,9 +101,14 @@ Step setUpFirstModule(AssemblerState& s) {
   }
   d.listingFileName = listingNameFor(d.objectFileName, d.listingDirectoryGiven, d.listingDirectory);
   if (d.listingDestination & dest::kDisk) {
-    d.listingFile = s.platform.files.createTruncate(d.listingFileName);
+    // The listing must not replace the source or the object file.
+    if (sameFileName(s, d.listingFileName, d.inputFileName) ||
+        sameFileName(s, d.listingFileName, d.objectFileName))
+      return endRun(s, kIdenticalNames);
+    d.listingFile = createOutput(s, d.listingFileName, d.listingTemporary);
     if (d.listingFile == kNoFile) {
       s.platform.console.write("Can't Create Disk Listing File\n");
+      writeFailureReason(s, d.listingFileName);
       return endRun(s, kDiskFullMessage);
     }
     d.diskListingOpen = true;
@@ -101,6 +124,11 @@ Step afterPass1(AssemblerState& s) {
   if (Step step = checkPassEnd(s); step != Step::Continue) return step;
   if (d.moduleOpen && !d.endmodSeen) return endRun(s, kMissingEndmod);
   d.libraryFileName = libraryNameFor(d.objectFileName);
+  // The library must not replace the source or the disk listing.
+  if (d.multiModuleMode &&
+      (sameFileName(s, d.libraryFileName, d.inputFileName) ||
+       (d.diskListingOpen && sameFileName(s, d.libraryFileName, d.listingFileName))))
+    return endRun(s, kIdenticalNames);
   if (d.multiModuleMode && !d.endmodSeen) {
     // The text after the last ENDMOD is assembled without listing or terminal output.
     d.quietMode = true;
@@ -203,35 +231,59 @@ bool closeUp(AssemblerState& s) {
     files.seek(s.source.main.file, s.source.nextModulePosition, SeekFrom::Start);
     writeModuleTrailer(s);
     if (d.diskFull) {
-      endRun(s, kDiskFullMessage);
+      endDiskFull(s);
       return false;
     }
     d.moduleStart = s.object.endPosition;
     files.seek(s.object.objectFile, d.moduleStart, SeekFrom::Start);
     return true;
   }
+  if (stopped) return false;  // what the stop did not delete is dropped with the run's end
   if (d.listingFile != kNoFile) {
     flushDiskListing(s);
-    files.close(d.listingFile);
-    d.listingFile = kNoFile;
+    if (d.listingFailure.empty()) {
+      if (!commitOutput(s, d.listingFile, d.listingTemporary, d.listingFileName)) {
+        writeFailureReason(s, d.listingFileName);
+        d.outputFailed = true;
+      }
+    } else {
+      // An incomplete listing does not replace an earlier one.
+      s.platform.console.writeError("ma85: " + d.listingFileName + ": " + d.listingFailure +
+                                    " (listing incomplete, not written)\n");
+      discardOutput(s, d.listingFile, d.listingTemporary);
+      d.outputFailed = true;
+    }
   }
-  if (s.object.objectFile != kNoFile) {
-    files.close(s.object.objectFile);
-    s.object.objectFile = kNoFile;
+  if (d.multiModuleMode) {
+    copyToLibrary(s);
+  } else if (!commitOutput(s, s.object.objectFile, s.object.objectTemporary, d.objectFileName)) {
+    endRun(s, kDiskFullMessage);
+    writeFailureReason(s, d.objectFileName);
   }
-  // After a stop the object file has been deleted: there is no library to make.
-  if (d.multiModuleMode && !stopped) copyToLibrary(s);
   return false;
 }
 
-/// Files still open when the run ends, whichever way it ended.
+/// Files still open when the run ends, whichever way it ended. An output not completed by the
+/// close-up is dropped: a failed run leaves the files of the names it would write untouched.
 void closeRemainingFiles(AssemblerState& s) {
   FileSystem& files = s.platform.files;
-  for (FileHandle* handle :
-       {&s.source.main.file, &s.source.include.file, &s.object.objectFile, &s.driver.listingFile}) {
+  for (FileHandle* handle : {&s.source.main.file, &s.source.include.file}) {
     if (*handle != kNoFile) files.close(*handle);
     *handle = kNoFile;
   }
+  discardOutput(s, s.object.objectFile, s.object.objectTemporary);
+  discardOutput(s, s.driver.listingFile, s.driver.listingTemporary);
+}
+
+/// Output lost on the terminal, or an output that could not be made, fails the run.
+void checkOutputs(AssemblerState& s) {
+  std::string failure = s.platform.console.outputFailure();
+  if (!failure.empty()) {
+    s.platform.console.writeError("ma85: standard output: " + failure +
+                                  " (listing and messages incomplete)\n");
+    s.driver.outputFailed = true;
+  }
+  if (s.driver.outputFailed) s.driver.exitStatus = 1;
 }
 
 void runModules(AssemblerState& s) {
@@ -285,17 +337,22 @@ void setExitStatus(AssemblerState& s) {
 }
 
 int runAssembler(std::span<const std::string> args, Platform& platform, LineObserver* observer) {
+  // --diagnostics, first only, adds editor lines to everything else; -Q may follow it.
+  const bool editorDiagnostics = !args.empty() && args[0] == "--diagnostics";
+  if (editorDiagnostics) args = args.subspan(1);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
-    platform.console.write(args[0] == "--help" ? kUsage : "ma85 " MA85_VERSION "\n");
+    platform.console.write(args[0] == "--help" ? kUsage : kVersion);
     return 0;
   }
   try {
     auto state = std::make_unique<AssemblerState>(platform);
     AssemblerState& s = *state;
     s.driver.args.assign(args.begin(), args.end());
+    s.driver.editorDiagnostics = editorDiagnostics;
     s.observer = observer;
     runModules(s);
     closeRemainingFiles(s);
+    checkOutputs(s);
     return s.driver.exitStatus;
   } catch (const std::bad_alloc&) {
     platform.console.write(kNoMemory);

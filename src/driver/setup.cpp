@@ -5,6 +5,7 @@
 #include "driver/assembler_state.h"
 #include "driver/console_input.h"
 #include "driver/file_names.h"
+#include "driver/output_files.h"
 #include "statement/char_class.h"
 
 namespace ma85 {
@@ -80,11 +81,17 @@ bool sameNames(AssemblerState& s, const std::string& a, const std::string& b, st
 }
 
 void openSource(AssemblerState& s) {
-  s.source.main.file = s.platform.files.openReadWrite(s.driver.inputFileName);
+  s.source.main.file = s.platform.files.openRead(s.driver.inputFileName);
 }
 
 void reportMissingSource(AssemblerState& s) {
   s.platform.console.write("Can't Find File : " + s.driver.inputFileName + " \n");
+  writeFailureReason(s, s.driver.inputFileName);
+}
+
+FileHandle createObjectFile(AssemblerState& s) {
+  s.object.objectFile = createOutput(s, s.driver.objectFileName, s.object.objectTemporary);
+  return s.object.objectFile;
 }
 
 int setUpFromCommandLine(AssemblerState& s, std::size_t next) {
@@ -115,10 +122,10 @@ int setUpFromCommandLine(AssemblerState& s, std::size_t next) {
     s.platform.console.write("Input and Output Filenames are Indentical\n");
     return setup::kStop;
   }
-  s.object.objectFile = s.platform.files.createTruncate(d.objectFileName);
-  if (s.object.objectFile == kNoFile) {
+  if (createObjectFile(s) == kNoFile) {
     s.platform.console.write(derived ? "Can't Create Object File \n"
                                      : "Can't Create Object File\n");
+    writeFailureReason(s, d.objectFileName);
     return setup::kObjectFileTrouble;
   }
 
@@ -247,9 +254,9 @@ int setUpFromConsole(AssemblerState& s) {
       s.source.main.file = kNoFile;
       continue;
     }
-    s.object.objectFile = s.platform.files.createTruncate(d.objectFileName);
-    if (s.object.objectFile == kNoFile) {
+    if (createObjectFile(s) == kNoFile) {
       s.platform.console.write("Can't Create Object File\n");
+      writeFailureReason(s, d.objectFileName);
       return setup::kObjectFileTrouble;
     }
     return setup::kGoOn;

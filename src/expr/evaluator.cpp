@@ -232,6 +232,7 @@ void checkWidth(AssemblerState& s, unsigned bits, bool signedAllowed) {
 
 int evaluateChecked(AssemblerState& s, unsigned bits, bool signedAllowed) {
   const Outcome o = evaluate(s);
+  s.expr.evaluationFailed = o != Outcome::Value;
   if (o == Outcome::OperationFailed) return 1;
   if (o == Outcome::Value) checkWidth(s, bits, signedAllowed);
   return 0;
@@ -240,7 +241,9 @@ int evaluateChecked(AssemblerState& s, unsigned bits, bool signedAllowed) {
 }  // namespace
 
 int evaluateExpression(AssemblerState& s) {
-  return evaluate(s) == Outcome::OperationFailed ? 1 : 0;
+  const Outcome o = evaluate(s);
+  s.expr.evaluationFailed = o != Outcome::Value;
+  return o == Outcome::OperationFailed ? 1 : 0;
 }
 int evaluateUnsignedByte(AssemblerState& s) {
   return evaluateChecked(s, 8, false);

@@ -1,7 +1,8 @@
 // Evaluation entry points. Each evaluates the expression at operandCursor into the result and
 // the attributes of operandSlot, leaves the cursor on the character that ended it and applies
 // its width check ("# TOO LARGE", pass 2 only). Result 1: an operation failed; else 0 (any
-// other failure is the error recorded for the line).
+// other failure is the error recorded for the line). s.expr.evaluationFailed tells afterwards
+// whether the expression gave no value at all, the result then holding whatever was left.
 //
 // s.expr.mode says how unknown names are treated (ConditionValue for the IF value tests,
 // DefinitionTest for IFDEF and IFNDEF, where a symbol defined only further down leaves

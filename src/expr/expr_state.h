@@ -35,6 +35,7 @@ struct ExprState {
   EvalMode mode = EvalMode::Normal;
   bool stringDataContext = false;  // DB and kin: a character constant keeps all its characters
   bool bareString = false;         // the last expression was one character constant and no operator
+  bool evaluationFailed = false;   // the last expression gave no value (error, failed operation)
 
   // Working areas of one evaluation.
   std::array<Int80, kOperandStackSize> operandStack{};

@@ -489,10 +489,11 @@ class Linker {
                           : (rec.kind == extkind::kHigh8 || rec.kind == extkind::kHigh16);
     uint32_t result = 0;
     if (high) {
-      // The whole value is the field's high part above the discarded low byte, so that a carry
-      // out of the low byte reaches the high byte.
-      const int64_t whole = (static_cast<int64_t>(field) << 8 | rec.lowByte) + add;
-      result = static_cast<uint32_t>(whole >> 8);
+      // The field holds the high byte alone; above the discarded low byte it makes the whole
+      // value, so that a carry or borrow out of the low byte reaches the high byte. A word field
+      // gets the high byte as its low byte, as .HIGH. gives it.
+      const int64_t whole = (static_cast<int64_t>(field & 0xFF) << 8 | rec.lowByte) + add;
+      result = static_cast<uint32_t>(whole >> 8) & 0xFF;
     } else if (rec.code == rec::kExternalReference && rec.kind == extkind::kByte) {
       const int64_t v = static_cast<int8_t>(field) + add;
       if (v < -128 || v > 255) {

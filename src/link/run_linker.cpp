@@ -1,6 +1,7 @@
 #include "link/run_linker.h"
 
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 #include "link/image_output.h"

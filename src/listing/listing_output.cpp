@@ -93,9 +93,6 @@ void writePrinterDisk(AssemblerState& s, std::string_view text, uint8_t destinat
 }  // namespace
 
 void printListing(AssemblerState& s, std::string_view text) {
-  // Listing text is zero-terminated: a zero byte read from the source ends the text there,
-  // with whatever the line would have shown after it.
-  text = text.substr(0, text.find('\0'));
   const DriverState& d = s.driver;
   constexpr uint8_t printerOrDisk = dest::kPrinter | dest::kDisk;
   uint8_t destination = d.listingDestination;
@@ -120,8 +117,15 @@ void printListingLine(AssemblerState& s) {
 void flushDiskListing(AssemblerState& s) {
   std::vector<char>& buffer = s.listing.diskListingBuffer;
   if (buffer.empty()) return;
-  // A failing listing file does not stop the assembly.
-  if (s.driver.listingFile != kNoFile) s.platform.files.write(s.driver.listingFile, buffer.data(), buffer.size());
+  // A failing listing file does not stop the assembly; the run reports it at its end.
+  DriverState& d = s.driver;
+  if (d.listingFile != kNoFile && d.listingFailure.empty()) {
+    long written = s.platform.files.write(d.listingFile, buffer.data(), buffer.size());
+    if (written != static_cast<long>(buffer.size())) {
+      d.listingFailure = s.platform.files.lastError();
+      if (d.listingFailure.empty()) d.listingFailure = "write failed";
+    }
+  }
   buffer.clear();
 }
 

@@ -32,6 +32,7 @@ struct ObjectState {
   }
 
   FileHandle objectFile = kNoFile;
+  std::string objectTemporary;  // the name the object file is written under until the run ends
   // Bytes not yet written to the file; its size is the fill position. It goes out in blocks
   // of 8192 bytes (a block ending in a code byte may carry the spare bytes as well).
   std::vector<uint8_t> objectBuffer;

@@ -13,7 +13,10 @@ namespace {
 void writeToFile(AssemblerState& s, const uint8_t* data, std::size_t count) {
   if (s.driver.diskFull || count == 0) return;
   long written = s.platform.files.write(s.object.objectFile, data, count);
-  if (written < 0 || static_cast<std::size_t>(written) != count) s.driver.diskFull = true;
+  if (written < 0 || static_cast<std::size_t>(written) != count) {
+    s.driver.diskFull = true;
+    s.driver.diskFullReason = s.platform.files.lastError();
+  }
 }
 
 void seekObject(AssemblerState& s, uint32_t position) {

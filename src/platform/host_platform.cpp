@@ -11,8 +11,10 @@
 
 extern char** environ;
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace ma85 {
@@ -52,8 +54,15 @@ bool onTerminal() {
 }  // namespace
 
 void HostConsole::write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+  // A full device or a closed pipe loses the text; the run goes on and says so at its end.
+  if ((std::fflush(stdout) != 0 || written != text.size()) && failure_.empty())
+    failure_ = std::strerror(errno);
+}
+
+void HostConsole::writeError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 std::optional<std::string> HostConsole::readLine() {
@@ -139,18 +148,88 @@ void HostPrinter::sendPending() {
   pending_.clear();
 }
 
+template <typename T>
+T HostFileSystem::noted(T result, bool failed) {
+  if (failed) lastErrno_ = errno;
+  return result;
+}
+
 FileHandle HostFileSystem::openReadWrite(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDWR);
-  return fd < 0 ? kNoFile : fd;
+  return noted(fd < 0 ? kNoFile : fd, fd < 0);
+}
+
+FileHandle HostFileSystem::openRead(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY);
+  return noted(fd < 0 ? kNoFile : fd, fd < 0);
 }
 
 FileHandle HostFileSystem::createTruncate(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  return fd < 0 ? kNoFile : fd;
+  return noted(fd < 0 ? kNoFile : fd, fd < 0);
+}
+
+namespace {
+
+/// The folder part of a name, with its final "/" ("" for a name without one).
+std::string folderOf(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+/// The file a name finally stands for: a symbolic link is followed.
+std::string followLinks(const std::string& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+  char* real = ::realpath(name.c_str(), nullptr);
+  if (real == nullptr) return name;
+  std::string resolved(real);
+  std::free(real);
+  return resolved;
+}
+
+}  // namespace
+
+FileHandle HostFileSystem::createTemporary(const std::string& target, std::string& temporaryName) {
+  temporaryName.clear();
+  std::string file = followLinks(target);
+  struct stat st;
+  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or a pipe cannot be replaced: it is written as it is.
+    int fd = ::open(file.c_str(), O_RDWR);
+    return noted(fd < 0 ? kNoFile : fd, fd < 0);
+  }
+  // A hidden name in the target's own folder, so that the final rename stays on one device.
+  std::string folder = folderOf(file);
+  std::string base = file.substr(folder.size());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[40];
+    std::snprintf(suffix, sizeof suffix, ".%ld-%u~", static_cast<long>(::getpid()),
+                  temporaryCount_++);
+    std::string name = folder + "." + base + suffix;
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      temporaryName = name;
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  lastErrno_ = errno;
+  return kNoFile;
+}
+
+bool HostFileSystem::rename(const std::string& from, const std::string& to) {
+  int result = ::rename(from.c_str(), followLinks(to).c_str());
+  return noted(result == 0, result != 0);
+}
+
+std::string HostFileSystem::lastError() {
+  return std::strerror(lastErrno_);
 }
 
 long HostFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
-  return static_cast<long>(::read(file, buffer, count));
+  ssize_t n = ::read(file, buffer, count);
+  return noted(static_cast<long>(n), n < 0);
 }
 
 long HostFileSystem::write(FileHandle file, const void* buffer, std::size_t count) {
@@ -158,7 +237,10 @@ long HostFileSystem::write(FileHandle file, const void* buffer, std::size_t coun
   const char* p = static_cast<const char*>(buffer);
   while (done < count) {
     ssize_t n = ::write(file, p + done, count - done);
-    if (n <= 0) break;
+    if (n <= 0) {
+      lastErrno_ = n < 0 ? errno : ENOSPC;
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
   return static_cast<long>(done);
@@ -166,7 +248,8 @@ long HostFileSystem::write(FileHandle file, const void* buffer, std::size_t coun
 
 int64_t HostFileSystem::seek(FileHandle file, int64_t offset, SeekFrom from) {
   int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
-  return ::lseek(file, offset, whence);
+  off_t at = ::lseek(file, offset, whence);
+  return noted(static_cast<int64_t>(at), at < 0);
 }
 
 int64_t HostFileSystem::tell(FileHandle file) {
@@ -176,13 +259,24 @@ void HostFileSystem::close(FileHandle file) {
   if (file >= 0) ::close(file);
 }
 bool HostFileSystem::remove(const std::string& name) {
-  return ::unlink(name.c_str()) == 0;
+  int result = ::unlink(name.c_str());
+  return noted(result == 0, result != 0);
 }
 
 bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+  if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (hasA || hasB) return false;
+  // Neither exists yet: the same name in the same folder, however the folder is spelt.
+  std::string folderA = folderOf(a), folderB = folderOf(b);
+  if (a.substr(folderA.size()) != b.substr(folderB.size())) return false;
+  char* realA = ::realpath(folderA.empty() ? "." : folderA.c_str(), nullptr);
+  char* realB = ::realpath(folderB.empty() ? "." : folderB.c_str(), nullptr);
+  bool same = realA && realB && std::strcmp(realA, realB) == 0;
+  std::free(realA);
+  std::free(realB);
+  return same;
 }
 
 LocalTime HostClock::now() {

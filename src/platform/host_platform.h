@@ -14,6 +14,11 @@ class HostConsole : public Console {
   std::optional<std::string> readLine() override;
   bool keyWaiting() override;
   int readKeyNoEcho() override;
+  void writeError(std::string_view text) override;
+  std::string outputFailure() override { return failure_; }
+
+ private:
+  std::string failure_;  // why standard output first lost text
 };
 
 /// The system spooler lpr, started on first use. When it cannot be started or goes away,
@@ -40,7 +45,11 @@ class HostPrinter : public Printer {
 class HostFileSystem : public FileSystem {
  public:
   FileHandle openReadWrite(const std::string& name) override;
+  FileHandle openRead(const std::string& name) override;
   FileHandle createTruncate(const std::string& name) override;
+  FileHandle createTemporary(const std::string& target, std::string& temporaryName) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  std::string lastError() override;
   long read(FileHandle file, void* buffer, std::size_t count) override;
   long write(FileHandle file, const void* buffer, std::size_t count) override;
   int64_t seek(FileHandle file, int64_t offset, SeekFrom from) override;
@@ -48,6 +57,13 @@ class HostFileSystem : public FileSystem {
   void close(FileHandle file) override;
   bool remove(const std::string& name) override;
   bool sameFile(const std::string& a, const std::string& b) override;
+
+ private:
+  /// Notes errno of a failed call for lastError and passes the result on.
+  template <typename T>
+  T noted(T result, bool failed);
+  int lastErrno_ = 0;
+  unsigned temporaryCount_ = 0;
 };
 
 class HostClock : public Clock {

@@ -22,6 +22,10 @@ class Console {
   virtual bool keyWaiting() = 0;
   /// One key without echo (waits); -1 when there is none to be had.
   virtual int readKeyNoEcho() = 0;
+  /// A line for the error stream (reasons, editor diagnostics), apart from the listing.
+  virtual void writeError(std::string_view text) = 0;
+  /// Empty while everything written has arrived; else why output was lost.
+  virtual std::string outputFailure() = 0;
 };
 
 class Printer {
@@ -41,8 +45,19 @@ class FileSystem {
   virtual ~FileSystem() = default;
   /// Opens an existing file for reading and writing, bytes untranslated.
   virtual FileHandle openReadWrite(const std::string& name) = 0;
+  /// Opens an existing file for reading only, bytes untranslated.
+  virtual FileHandle openRead(const std::string& name) = 0;
   /// Creates a file (emptied if it exists), open for reading and writing.
   virtual FileHandle createTruncate(const std::string& name) = 0;
+  /// Creates a new, empty file beside `target` (same folder) under a name of its own, which
+  /// is stored in `temporaryName`; open for reading and writing. The target is not touched.
+  /// A target that is a device or a pipe is opened itself, and `temporaryName` is left empty.
+  virtual FileHandle createTemporary(const std::string& target, std::string& temporaryName) = 0;
+  /// Gives file `from` the name `to`, replacing a file of that name in one step (a symbolic
+  /// link `to` keeps pointing where it did: the file it points to is replaced).
+  virtual bool rename(const std::string& from, const std::string& to) = 0;
+  /// Why the last operation that failed did so ("Permission denied").
+  virtual std::string lastError() = 0;
   /// Bytes read (0 at end of file), or -1 on error.
   virtual long read(FileHandle file, void* buffer, std::size_t count) = 0;
   /// Bytes written; fewer than asked means the device is full or failing.
@@ -52,7 +67,8 @@ class FileSystem {
   virtual int64_t tell(FileHandle file) = 0;
   virtual void close(FileHandle file) = 0;
   virtual bool remove(const std::string& name) = 0;
-  /// True when both names exist and are one and the same file.
+  /// True when both names stand for one and the same file: the same existing file, or, for a
+  /// name not yet existing, the same name in the same folder.
   virtual bool sameFile(const std::string& a, const std::string& b) = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
+#include "driver/output_files.h"
 #include "statement/char_class.h"
 
 namespace ma85 {
@@ -93,21 +94,25 @@ void closeInclude(AssemblerState& s) {
   s.platform.files.close(src.include.file);
   src.include.file = kNoFile;
   src.includeActive = false;
+  src.includeEnded = false;
 }
 
+/// The include file's last line (or the empty line that stands for END) belongs to the include
+/// file: the file is closed only when the line after it is asked for.
 void readIncludeLine(AssemblerState& s) {
   SourceState& src = s.source;
   LineBuilder builder{s.line};
+  ++src.include.lineNumber;
   // END in an included file ends that file only; its place is taken by an empty line.
   if (src.sourceEndRequest) {
     builder.finish();
-    closeInclude(s);
+    src.includeEnded = true;
     src.sourceEndRequest = false;
     return;
   }
   if (copyLine(s, src.include, builder, false) == CopyResult::StreamEnded) {
     builder.finish();
-    closeInclude(s);
+    src.includeEnded = true;
   }
 }
 
@@ -125,11 +130,14 @@ void readMainLine(AssemblerState& s) {
     if (builder.length > 0 || builder.dropped) {
       builder.finish();
       makeEmpty(src.main);
+      ++src.main.lineNumber;
       return;
     }
     makeEmpty(src.main);
     src.endOfSource = true;
+    return;
   }
+  ++src.main.lineNumber;
 }
 
 /// Moves back from the MODULE line to the terminator of the line before it, so that pass 2
@@ -161,6 +169,7 @@ void seekBeforeModuleLine(AssemblerState& s) {
 }  // namespace
 
 void readSourceLine(AssemblerState& s) {
+  if (s.source.includeEnded) closeInclude(s);
   if (s.source.includeActive) {
     readIncludeLine(s);
   } else {
@@ -170,12 +179,16 @@ void readSourceLine(AssemblerState& s) {
 
 void repositionSource(AssemblerState& s) {
   const DriverState& d = s.driver;
+  SourceState& src = s.source;
   if (!d.multiModuleMode) {
-    s.platform.files.seek(s.source.main.file, 0, SeekFrom::Start);
+    s.platform.files.seek(src.main.file, 0, SeekFrom::Start);
+    src.main.lineNumber = 0;
   } else if (!d.endmodSeen) {
-    s.platform.files.seek(s.source.main.file, s.source.nextModulePosition, SeekFrom::Start);
+    s.platform.files.seek(src.main.file, src.nextModulePosition, SeekFrom::Start);
+    src.main.lineNumber = src.nextModuleLineNumber;
   } else {
     seekBeforeModuleLine(s);
+    src.main.lineNumber = src.moduleLineNumber;
   }
 }
 
@@ -183,7 +196,7 @@ void resetSourceForPass(AssemblerState& s) {
   SourceState& src = s.source;
   src.endOfSource = false;
   src.sourceEndRequest = false;
-  src.includeActive = false;
+  if (src.includeActive) closeInclude(s);
   makeEmpty(src.main);
   // Until the first block of the pass is read, the next unread byte is where the file stands.
   int64_t position = src.main.file == kNoFile ? 0 : s.platform.files.tell(src.main.file);
@@ -209,14 +222,31 @@ void openInclude(AssemblerState& s) {
   while (!isFieldEndChar(line.at(end))) ++end;
   line.operandCursor = end;
   std::string name(line.sourceLine.data() + start, end - start);
-  FileHandle file = s.platform.files.openReadWrite(name);
+  // Reading a file that this run writes would let the run replace what it reads.
+  if (isOutputOfRun(s, name)) {
+    reportError(s, ErrorCode::IncludeIsOutput);
+    s.driver.fatalStop = true;
+    return;
+  }
+  FileHandle file = s.platform.files.openRead(name);
   if (file == kNoFile) {
     reportError(s, ErrorCode::NonExistentInclude);
+    noteFailureReason(s, name);
     return;
   }
   src.include.file = file;
+  src.include.lineNumber = 0;
+  src.includeName = std::move(name);
   src.includeActive = true;
   makeEmpty(src.include);
+}
+
+const std::string& currentSourceName(const AssemblerState& s) {
+  return s.source.includeActive ? s.source.includeName : s.driver.inputFileName;
+}
+
+uint32_t currentSourceLine(const AssemblerState& s) {
+  return s.source.includeActive ? s.source.include.lineNumber : s.source.main.lineNumber;
 }
 
 }  // namespace ma85

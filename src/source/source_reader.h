@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ma85 {
 
@@ -15,6 +16,10 @@ void repositionSource(AssemblerState& s);
 void resetSourceForPass(AssemblerState& s);
 /// File offset of the next unread byte of the main file.
 uint32_t mainStreamOffset(const AssemblerState& s);
+/// The file the current source line came from (the include file's name as written) and its
+/// line number there.
+const std::string& currentSourceName(const AssemblerState& s);
+uint32_t currentSourceLine(const AssemblerState& s);
 /// The INCLUDE directive.
 void openInclude(AssemblerState& s);
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -15,6 +16,7 @@ struct SourceStream {
   FileHandle file = kNoFile;
   std::array<uint8_t, kSourceBlockSize + 10> buffer{};  // data, then the 1AH end mark
   std::size_t readPosition = 0;
+  uint32_t lineNumber = 0;  // lines handed out from this file so far
 };
 
 struct SourceState {
@@ -23,10 +25,14 @@ struct SourceState {
   bool endOfSource = false;
   bool sourceEndRequest = false;
   bool includeActive = false;
+  bool includeEnded = false;  // the include file's last line has been handed out
+  std::string includeName;
   uint32_t blockEndPosition = 0;  // main file position just after the last block read
   uint16_t blockLength = 0;       // bytes in that block
   uint32_t moduleLinePosition = 0;
   uint32_t nextModulePosition = 0;
+  uint32_t moduleLineNumber = 0;      // main file lines before the one at moduleLinePosition
+  uint32_t nextModuleLineNumber = 0;  // main file lines before nextModulePosition
 };
 
 }  // namespace ma85

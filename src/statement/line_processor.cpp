@@ -52,6 +52,8 @@ void resetLineBeforeTaken(AssemblerState& s) {
   s.diag.lineErrorRecorded = false;
   s.diag.lineErrorMessage = {};
   s.diag.exitRequested = false;
+  s.diag.notedReason.clear();
+  s.diag.editorLineWritten = false;
   s.line.suppressListing = false;
 }
 
@@ -270,6 +272,25 @@ bool lineIsListed(const AssemblerState& s) {
   return !s.conditional.skipping || s.listing.conditionListing;
 }
 
+/// A zero byte in the label, operation or operand field (outside quotes, before the comment)
+/// would change a name or a value without a trace.
+bool zeroByteInCode(const LineState& line) {
+  char quote = 0;
+  for (std::size_t i = line.lineStart; i < line.lineLength; ++i) {
+    const char c = line.sourceLine[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == ';') {
+      return false;
+    } else if (c == '\0') {
+      return true;
+    }
+  }
+  return false;
+}
+
 /// Fields, lookup and handler of one line taken into sourceLine.
 LineEnd handleLine(AssemblerState& s) {
   LineState& line = s.line;
@@ -287,6 +308,7 @@ LineEnd handleLine(AssemblerState& s) {
   LineEnd end = LineEnd::CheckOperand;
   std::size_t p = splitLabel(s, end);
   if (p == std::string_view::npos) return end;
+  if (!s.conditional.skipping && zeroByteInCode(line)) reportError(s, ErrorCode::SyntaxError);
   if (!splitOperation(s, p)) return LineEnd::ListOnly;
   dispatch(s);
   return LineEnd::CheckOperand;
@@ -311,7 +333,10 @@ void processPass(AssemblerState& s) {
       // In link-listing mode the per-byte relocation marks start afresh for each line.
       if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
     }
-    if (d.fatalStop) break;
+    if (d.fatalStop) {
+      reportFatalLine(s);
+      break;
+    }
 
     resetLineBeforeTaken(s);
     bool expansionLine = s.macro.expansionActive && nextExpansionLine(s);
@@ -339,7 +364,13 @@ void processPass(AssemblerState& s) {
     LineEnd end = handleLine(s);
     if (end == LineEnd::EndPass) break;
     if (end == LineEnd::CheckOperand) checkOperandEnd(s);
-    if (s.observer != nullptr) s.observer->lineDone(s);
+    if (s.observer != nullptr) {
+      if (d.passNumber == 2) {
+        s.observer->lineDone(s);
+      } else {
+        s.observer->passOneLineDone(s);
+      }
+    }
 
     if (!lineIsListed(s)) {
       addToCounter(s.sections.locationCounter, static_cast<int16_t>(line.lineCodeLength));

@@ -1,6 +1,7 @@
-// The linker must refuse any corrupt object or library cleanly and never write outside its image:
-// the input is cut into up to four files at each "\xFF\x00\xFF\x00" mark; the first byte chooses
-// which are libraries, a placement and the listing completion against the last piece.
+// The linker must refuse any corrupt object or library cleanly and never write outside its image
+// or a listing: the input is cut into up to four pieces at each "\xFF\x00\xFF\x00" mark; the first
+// byte chooses which are libraries and a placement; with two pieces or more the last one is the
+// text of every listing to complete, the others are the input files.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   pieces.emplace_back(rest);
 
+  const std::string listing = pieces.size() > 1 ? pieces.back() : std::string();
+  if (pieces.size() > 1) pieces.pop_back();
   std::vector<ma85::LinkInput> inputs;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const bool library = (control >> i) & 1;
@@ -47,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)ma85::sRecordImage(r);
   (void)ma85::linkMap(r, "out.hex");
   ma85::test::MemoryLinkHost host;
-  for (const ma85::ListingJob& job : r.listings) host.files[job.file] = pieces.back();
+  for (const ma85::ListingJob& job : r.listings) host.files[job.file] = listing;
   ma85::completeListings(r, host, std::string(80, ' '));
   for (const auto& [name, text] : host.files)
-    if (text.size() != pieces.back().size()) __builtin_trap();  // a listing keeps its length
+    if (text.size() != listing.size()) __builtin_trap();  // a listing keeps its length
   return 0;
 }

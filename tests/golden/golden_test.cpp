@@ -1,9 +1,10 @@
 // Golden runs: every folder under the golden directory that holds a `command` file is one case.
 // The other files of the folder are the input files; `console.in` is the console input,
-// `failcreate` lists names whose creation fails, `keys` holds the keys the operator presses
-// (one a line: pass, line number, then Esc, Enter, a decimal key code or one character: the key
-// is waiting from that line on); `pending` marks a case not run yet. `expect/printer.txt` is
-// what the printer must receive (nothing when it is absent).
+// `failcreate` lists names whose creation fails, `readonly` names that may be read but not
+// written, `keys` holds the keys the operator presses (one a line: pass, line number, then Esc,
+// Enter, a decimal key code or one character: the key is waiting from that line on); `pending`
+// marks a case not run yet. `expect/errors.txt`, when present, is the error stream;
+// `expect/printer.txt` is what the printer must receive (nothing when it is absent).
 // `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
 // run also checks that each line gives the same number of code bytes in both passes.
@@ -128,14 +129,17 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 struct CaseRun {
   int status = 0;
   std::string console;
+  std::string errors;
   std::string printer;
   std::map<std::string, std::string> files;
   std::vector<std::string> passDisagreements;  // lines whose two passes placed unequal bytes
 };
 
+/// Injected file-system conditions and the operator's keys of a case.
 struct CaseSetting {
   std::string consoleIn;
   std::vector<std::string> failCreate;
+  std::vector<std::string> readOnly;
   std::vector<ScriptedConsole::TimedKey> keys;
 };
 
@@ -169,11 +173,13 @@ CaseRun runCase(const std::vector<std::string>& args,
   FakePlatform fake(setting.consoleIn);
   fake.files.files = inputs;
   fake.files.failCreate = setting.failCreate;
+  fake.files.readOnly = setting.readOnly;
   fake.console.timedKeys = setting.keys;
   KeyedRecorder recorder(fake.console);
   CaseRun r;
   r.status = runAssembler(args, fake.platform, &recorder);
   r.console = fake.console.output;
+  r.errors = fake.console.errors;
   r.printer = fake.printer.output;
   r.files = fake.files.files;
   r.passDisagreements = passDisagreements(recorder);
@@ -192,6 +198,7 @@ void writeActual(const std::string& caseName, const CaseRun& run) {
   };
   put(dir / "console.txt", run.console);
   put(dir / "printer.txt", run.printer);
+  put(dir / "errors.txt", run.errors);
   put(dir / "exit", std::to_string(run.status) + "\n");
   for (const auto& [name, bytes] : run.files) put(dir / "files" / name, bytes);
 }
@@ -207,11 +214,10 @@ TEST_P(GoldenTest, Matches) {
   ASSERT_TRUE(fs::is_regular_file(expect / "exit")) << "no expect/exit";
 
   std::vector<std::string> args = words(readFile(folder / "command"));
-  const CaseSetting setting{readFile(folder / "console.in"),
-                            words(readFile(folder / "failcreate")),
-                            timedKeys(readFile(folder / "keys"))};
-  std::map<std::string, std::string> inputs =
-      filesBelow(folder, {"command", "console.in", "failcreate", "keys", "pending", "expect"});
+  const CaseSetting setting{readFile(folder / "console.in"), words(readFile(folder / "failcreate")),
+                            words(readFile(folder / "readonly")), timedKeys(readFile(folder / "keys"))};
+  std::map<std::string, std::string> inputs = filesBelow(
+      folder, {"command", "console.in", "failcreate", "readonly", "keys", "pending", "expect"});
   std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
   std::vector<std::string> absent = words(readFile(expect / "absent"));
   std::vector<std::string> exitWords = words(readFile(expect / "exit"));
@@ -225,6 +231,10 @@ TEST_P(GoldenTest, Matches) {
   for (const std::string& d : run.passDisagreements) ADD_FAILURE() << "passes disagree: " << d;
   std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
   EXPECT_TRUE(consoleDiff.empty()) << "console text: " << consoleDiff;
+  if (fs::exists(expect / "errors.txt")) {
+    std::string errorsDiff = firstDifference(readFile(expect / "errors.txt"), run.errors);
+    EXPECT_TRUE(errorsDiff.empty()) << "error stream: " << errorsDiff;
+  }
   std::string printerDiff = firstDifference(readFile(expect / "printer.txt"), run.printer);
   EXPECT_TRUE(printerDiff.empty()) << "printer output: " << printerDiff;
 

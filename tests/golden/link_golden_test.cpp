@@ -16,6 +16,7 @@
 
 #include "link/run_linker.h"
 #include "support/harness.h"
+#include "support/image_readers.h"
 #include "support/memory_link_host.h"
 
 namespace ma85::test {
@@ -124,6 +125,40 @@ TEST_P(LinkGoldenTest, Matches) {
   }
   for (const std::string& name : wordsOf(readText(expect / "absent")))
     EXPECT_FALSE(host.files.count(name)) << "file " << name << " should not exist";
+  if (status != 0) return;
+
+  // A second link in the same process writes the same files.
+  MemoryLinkHost again;
+  again.files = files;
+  EXPECT_EQ(runLinker(args, again), status);
+  EXPECT_TRUE(again.files == host.files) << "a second link writes other files";
+
+  // The three formats describe one image: HEX and S-records the same bytes and start, the
+  // binary every byte from the lowest to the highest placed address.
+  std::map<std::string, std::string> written;
+  for (const char* format : {"ihex", "srec", "bin"}) {
+    MemoryLinkHost other;
+    other.files = files;
+    std::vector<std::string> more = args;
+    more.insert(more.end(), {"-f", format, "-o", std::string("check.") + format});
+    ASSERT_EQ(runLinker(more, other), 0) << format << ": " << other.stderrText;
+    written[format] = other.files["check." + std::string(format)];
+  }
+  const LoadedImage hex = readIntelHex(written["ihex"]);
+  const LoadedImage srec = readSRecords(written["srec"]);
+  EXPECT_EQ(hex.error, "");
+  EXPECT_EQ(srec.error, "");
+  EXPECT_TRUE(hex.bytes == srec.bytes) << "HEX and S-records differ";
+  EXPECT_EQ(hex.start, srec.start);
+  const std::string& binary = written["bin"];
+  if (hex.bytes.empty()) {
+    EXPECT_EQ(binary, "");
+  } else {
+    const uint32_t low = hex.bytes.begin()->first, high = hex.bytes.rbegin()->first;
+    ASSERT_EQ(binary.size(), high - low + 1);
+    for (const auto& [address, byte] : hex.bytes)
+      EXPECT_EQ(static_cast<uint8_t>(binary[address - low]), byte) << "binary at " << address;
+  }
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LinkGoldenTest);

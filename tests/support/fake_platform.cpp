@@ -42,19 +42,77 @@ std::string MemoryFileSystem::canonical(const std::string& name) const {
   return it == aliases.end() ? name : it->second;
 }
 
+bool MemoryFileSystem::isReadOnly(const std::string& name) const {
+  return std::find(readOnly.begin(), readOnly.end(), name) != readOnly.end();
+}
+
+FileHandle MemoryFileSystem::fail(const char* reason) {
+  lastError_ = reason;
+  return kNoFile;
+}
+
 FileHandle MemoryFileSystem::openReadWrite(const std::string& name) {
   std::string n = canonical(name);
-  if (!files.count(n)) return kNoFile;
+  if (!files.count(n)) return fail("No such file or directory");
+  if (isReadOnly(n)) return fail("Permission denied");
   open_[next_] = Open{n, 0};
+  return next_++;
+}
+
+FileHandle MemoryFileSystem::openRead(const std::string& name) {
+  std::string n = canonical(name);
+  if (!files.count(n)) return fail("No such file or directory");
+  open_[next_] = Open{n, 0, false};
   return next_++;
 }
 
 FileHandle MemoryFileSystem::createTruncate(const std::string& name) {
   std::string n = canonical(name);
-  if (std::find(failCreate.begin(), failCreate.end(), name) != failCreate.end()) return kNoFile;
+  if (std::find(failCreate.begin(), failCreate.end(), name) != failCreate.end()) {
+    lastError_ = failCreateReason;
+    return kNoFile;
+  }
+  if (isReadOnly(n)) return fail("Permission denied");
   files[n].clear();
   open_[next_] = Open{n, 0};
   return next_++;
+}
+
+FileHandle MemoryFileSystem::createTemporary(const std::string& target,
+                                             std::string& temporaryName) {
+  // Creation fails in the target's folder as it would for the target itself.
+  if (std::find(failCreate.begin(), failCreate.end(), target) != failCreate.end()) {
+    lastError_ = failCreateReason;
+    return kNoFile;
+  }
+  std::size_t slash = target.rfind('/');
+  std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  std::string name;
+  do {
+    name = target.substr(0, base) + "." + target.substr(base) + "." +
+           std::to_string(temporaryCount_++) + "~";
+  } while (files.count(name));
+  files[name].clear();
+  temporaryName = name;
+  open_[next_] = Open{name, 0};
+  return next_++;
+}
+
+bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+  std::string f = canonical(from), t = canonical(to);
+  auto it = files.find(f);
+  if (it == files.end()) {
+    lastError_ = "No such file or directory";
+    return false;
+  }
+  if (isReadOnly(t)) {
+    lastError_ = "Permission denied";
+    return false;
+  }
+  std::string data = std::move(it->second);
+  files.erase(it);
+  files[t] = std::move(data);
+  return true;
 }
 
 long MemoryFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
@@ -71,10 +129,15 @@ long MemoryFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
 long MemoryFileSystem::write(FileHandle file, const void* buffer, std::size_t count) {
   auto it = open_.find(file);
   if (it == open_.end()) return -1;
+  if (!it->second.writable) {
+    lastError_ = "Bad file descriptor";
+    return -1;
+  }
   std::size_t n = count;
   if (writeLimit) {
     n = std::min(n, *writeLimit);
     *writeLimit -= n;
+    if (n < count) lastError_ = "No space left on device";
   }
   std::string& data = files[it->second.name];
   std::size_t pos = it->second.pos;
@@ -103,10 +166,14 @@ int64_t MemoryFileSystem::tell(FileHandle file) {
 
 void MemoryFileSystem::close(FileHandle file) { open_.erase(file); }
 
-bool MemoryFileSystem::remove(const std::string& name) { return files.erase(canonical(name)) != 0; }
+bool MemoryFileSystem::remove(const std::string& name) {
+  if (files.erase(canonical(name)) != 0) return true;
+  lastError_ = "No such file or directory";
+  return false;
+}
 
 bool MemoryFileSystem::sameFile(const std::string& a, const std::string& b) {
-  return exists(canonical(a)) && canonical(a) == canonical(b);
+  return canonical(a) == canonical(b);
 }
 
 std::string MemoryFileSystem::text(const std::string& name) const {

@@ -20,8 +20,12 @@ class ScriptedConsole : public Console {
   std::optional<std::string> readLine() override;
   bool keyWaiting() override { return !keys.empty(); }
   int readKeyNoEcho() override;
+  void writeError(std::string_view text) override { errors.append(text); }
+  std::string outputFailure() override { return failure; }
 
   std::string output;
+  std::string errors;   // the error stream
+  std::string failure;  // set by a test: standard output lost text for this reason
   std::deque<int> keys;  // keystrokes the operator "types"
   /// A keystroke that becomes waiting once the given line of the given pass is taken.
   struct TimedKey {
@@ -48,7 +52,11 @@ class CapturePrinter : public Printer {
 class MemoryFileSystem : public FileSystem {
  public:
   FileHandle openReadWrite(const std::string& name) override;
+  FileHandle openRead(const std::string& name) override;
   FileHandle createTruncate(const std::string& name) override;
+  FileHandle createTemporary(const std::string& target, std::string& temporaryName) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  std::string lastError() override { return lastError_; }
   long read(FileHandle file, void* buffer, std::size_t count) override;
   long write(FileHandle file, const void* buffer, std::size_t count) override;
   int64_t seek(FileHandle file, int64_t offset, SeekFrom from) override;
@@ -62,6 +70,8 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::string> files;
   std::vector<std::string> failCreate;  // names whose creation fails
+  std::string failCreateReason = "Permission denied";
+  std::vector<std::string> readOnly;  // names that may be read but not written
   std::optional<std::size_t> writeLimit;  // total bytes all writes may still transfer
   std::map<std::string, std::string> aliases;  // another spelling of the same file
 
@@ -69,8 +79,13 @@ class MemoryFileSystem : public FileSystem {
   struct Open {
     std::string name;
     std::size_t pos = 0;
+    bool writable = true;
   };
   std::string canonical(const std::string& name) const;
+  bool isReadOnly(const std::string& name) const;
+  FileHandle fail(const char* reason);
+  std::string lastError_;
+  unsigned temporaryCount_ = 0;
   std::map<FileHandle, Open> open_;
   FileHandle next_ = 3;
 };

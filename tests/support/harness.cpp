@@ -15,6 +15,7 @@ RunResult runInMemory(const std::vector<std::string>& args,
   r.status = runAssembler(args, fake.platform, observer);
   r.console = fake.console.output;
   r.printer = fake.printer.output;
+  r.errors = fake.console.errors;
   r.files = fake.files.files;
   return r;
 }

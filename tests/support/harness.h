@@ -14,6 +14,7 @@ struct RunResult {
   int status = 0;
   std::string console;
   std::string printer;
+  std::string errors;                        // the error stream
   std::map<std::string, std::string> files;  // every file after the run
 };
 

@@ -10,8 +10,7 @@ std::string ObservedLine::code() const {
   return hexBytes(bytes);
 }
 
-void LineRecorder::lineDone(const AssemblerState& s) {
-  const LineState& l = s.line;
+void LineRecorder::countBytes(const AssemblerState& s) {
   const uint8_t pass = s.driver.passNumber;
   const uint16_t number = s.driver.linesAssembled;
   // Passes alternate, module after module, so a new pass shows by its number.
@@ -20,11 +19,19 @@ void LineRecorder::lineDone(const AssemblerState& s) {
   // reads once more.
   std::vector<uint16_t>& counts = passes.back().byteCounts;
   if (counts.size() < number) counts.resize(number, 0);
-  if (number > 0) counts[number - 1u] = l.lineCodeLength;
-  if (pass != 2) return;
+  if (number > 0) counts[number - 1u] = s.line.lineCodeLength;
+}
 
+void LineRecorder::passOneLineDone(const AssemblerState& s) {
+  countBytes(s);
+}
+
+void LineRecorder::lineDone(const AssemblerState& s) {
+  countBytes(s);
+  const LineState& l = s.line;
+  const uint16_t number = s.driver.linesAssembled;
   ObservedLine o;
-  o.pass = pass;
+  o.pass = s.driver.passNumber;
   o.lineNumber = number;
   for (std::size_t i = l.lineStart; l.at(i) != '\n'; ++i) o.text.push_back(l.at(i));
   o.bytes.assign(reinterpret_cast<const char*>(l.lineCode.data()), l.lineCodeLength);

@@ -37,6 +37,7 @@ struct ObservedLine {
 class LineRecorder : public LineObserver {
  public:
   void lineDone(const AssemblerState& s) override;
+  void passOneLineDone(const AssemblerState& s) override;
 
   /// The first pass-2 statement with exactly this text, or null.
   const ObservedLine* find(std::string_view text) const;
@@ -51,6 +52,7 @@ class LineRecorder : public LineObserver {
   std::vector<Pass> passes;  // in the order run, module after module
 
  private:
+  void countBytes(const AssemblerState& s);
   ObservedLine missing_;
 };
 

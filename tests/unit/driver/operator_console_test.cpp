@@ -110,7 +110,8 @@ TEST(OperatorConsole, Commands) {
     EXPECT_EQ(d.keyboardPollMask, c.mask) << c.typed;
     EXPECT_EQ(d.pass1Listing, c.pass1Listing) << c.typed;
     EXPECT_EQ(d.diskListingOpen, c.diskOpen) << c.typed;
-    EXPECT_EQ(t.fake.files.exists("prog.lst"), c.diskOpen) << c.typed;
+    EXPECT_EQ(!d.listingTemporary.empty() && t.fake.files.exists(d.listingTemporary), c.diskOpen)
+        << c.typed;
     EXPECT_EQ(t.fake.console.output,
               std::string("\n\nEnter Run Time Selection : \n") + (c.help ? kHelp : ""))
         << c.typed;
@@ -140,6 +141,8 @@ TEST(OperatorConsole, DiskListingThatCannotBeCreatedStopsWithoutDeleting) {
   EXPECT_TRUE(t.fake.files.exists("prog.obj"));
   EXPECT_EQ(t.fake.console.output, std::string("\n\nEnter Run Time Selection : \n") +
                                        "Can't Create Disk Listing File\n" + kHelp);
+  EXPECT_EQ(t.fake.console.errors, "ma85: prog.lst: Permission denied\n");
+  EXPECT_TRUE(t.s->driver.outputFailed) << "the run's exit status becomes 1";
 }
 
 TEST(OperatorConsole, OpenDiskListingOnlyOnceAndHelpNotWhenQuiet) {

@@ -42,7 +42,9 @@ TEST(ExitStatus, ErrorsOfAnyModuleCount) {
 TEST(RunAssembler, HelpAndVersionAlone) {
   test::RunResult version = runInMemory({"--version"}, {});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.console, "ma85 " MA85_VERSION "\n");
+  EXPECT_EQ(version.console.rfind("ma85 " MA85_VERSION "\n", 0), 0u);
+  EXPECT_NE(version.console.find("Program version " MA85_VERSION), std::string::npos);
+  EXPECT_NE(version.console.find("Version 4.02a"), std::string::npos) << "the sign-on's version";
   test::RunResult help = runInMemory({"--help"}, {});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.console.rfind("Usage: ma85 ", 0), 0u);
@@ -53,19 +55,23 @@ TEST(RunAssembler, HelpAndVersionAlone) {
   EXPECT_NE(named.console.find("Can't Find File : --help.asm \n"), std::string::npos);
 }
 
-/// A finished multi-module object file about to become the library.
+/// A finished multi-module object file about to become the library: written under its
+/// temporary name, with an earlier object file and library of the run's names.
 struct Library {
   explicit Library(std::string content) {
-    fake.files.files["prog.obj"] = std::move(content);
+    fake.files.files["prog.obj"] = "earlier object";
+    fake.files.files["prog.pak"] = "earlier library";
     s = std::make_unique<AssemblerState>(fake.platform);
     s->driver.objectFileName = "prog.obj";
     s->driver.libraryFileName = "prog.pak";
+    s->object.objectFile = fake.files.createTemporary("prog.obj", s->object.objectTemporary);
+    fake.files.write(s->object.objectFile, content.data(), content.size());
   }
   FakePlatform fake;
   std::unique_ptr<AssemblerState> s;
 };
 
-TEST(CopyToLibrary, BlocksCopiedExactlyAndObjectDeleted) {
+TEST(CopyToLibrary, BytesKeptExactlyAndObjectDeleted) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8192}, std::size_t{20000}}) {
     std::string content;
     for (std::size_t i = 0; i < size; ++i) content.push_back(static_cast<char>(i * 7 + i / 8192));
@@ -73,36 +79,36 @@ TEST(CopyToLibrary, BlocksCopiedExactlyAndObjectDeleted) {
     copyToLibrary(*t.s);
     EXPECT_FALSE(t.fake.files.exists("prog.obj")) << size;
     EXPECT_TRUE(t.fake.files.text("prog.pak") == content) << size;
+    EXPECT_EQ(t.fake.files.files.size(), 1u) << "no temporary file is left";
     EXPECT_EQ(t.s->driver.exitStatus, 0);
     EXPECT_EQ(t.fake.console.output, "");
   }
 }
 
 TEST(CopyToLibrary, Failures) {
+  // The library name cannot be given: the earlier library stays, and nothing else is left.
   Library cannotCreate("abc");
-  cannotCreate.fake.files.failCreate.push_back("prog.pak");
+  cannotCreate.fake.files.readOnly.push_back("prog.pak");
   copyToLibrary(*cannotCreate.s);
   EXPECT_EQ(cannotCreate.fake.console.output,
             "Rename File Error\n\nSystem Error.  Disk May Be Full\n\n");
+  EXPECT_EQ(cannotCreate.fake.console.errors, "ma85: prog.pak: Permission denied\n");
   EXPECT_EQ(cannotCreate.s->driver.exitStatus, 1);
-  EXPECT_EQ(cannotCreate.fake.files.text("prog.obj"), "abc");
+  EXPECT_EQ(cannotCreate.fake.files.text("prog.pak"), "earlier library");
+  EXPECT_EQ(cannotCreate.fake.files.text("prog.obj"), "earlier object");
+  EXPECT_EQ(cannotCreate.fake.files.files.size(), 2u);
 
   Library missing("abc");
-  missing.fake.files.files.erase("prog.obj");
+  missing.fake.files.close(missing.s->object.objectFile);
+  missing.s->object.objectFile = kNoFile;
+  missing.fake.files.files.erase(missing.s->object.objectTemporary);
+  missing.s->object.objectTemporary.clear();
   copyToLibrary(*missing.s);
   EXPECT_EQ(missing.fake.console.output,
             "Rename File Error\n\nSystem Error.  Disk May Be Full\n\n");
-  EXPECT_FALSE(missing.fake.files.exists("prog.pak"));
+  EXPECT_EQ(missing.fake.files.text("prog.pak"), "earlier library");
 
-  // A short write keeps the object file: it is the only complete copy.
-  Library full(std::string(10000, 'x'));
-  full.fake.files.writeLimit = 9000;
-  copyToLibrary(*full.s);
-  EXPECT_EQ(full.fake.console.output, "\nSystem Error.  Disk May Be Full\n\n");
-  EXPECT_EQ(full.s->driver.exitStatus, 1);
-  EXPECT_EQ(full.fake.files.text("prog.obj").size(), 10000u);
-
-  // An object file already named like the library stays as it is.
+  // An object file already named like the library is the library.
   Library same("abc");
   same.s->driver.libraryFileName = "prog.obj";
   copyToLibrary(*same.s);
@@ -124,6 +130,69 @@ TEST(RunAssembler, SecondRunInOneProcessStartsAfresh) {
   EXPECT_EQ(first.status, second.status);
   EXPECT_EQ(first.console, second.console);
   EXPECT_TRUE(first.files == second.files);
+}
+
+TEST(RunAssembler, TerminalThatLostTextFailsTheRun) {
+  FakePlatform fake;
+  fake.files.files["prog.asm"] = " NOP\n";
+  fake.console.failure = "Broken pipe";
+  const std::vector<std::string> args{"-Q", "prog", "-T"};
+  EXPECT_EQ(runAssembler(args, fake.platform), 1);
+  EXPECT_EQ(fake.console.errors,
+            "ma85: standard output: Broken pipe (listing and messages incomplete)\n");
+  EXPECT_TRUE(fake.files.exists("prog.obj")) << "the assembly itself goes on";
+}
+
+TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"pass 2 only, CR LF lines counted alike",
+       {"--diagnostics", "prog"},
+       {{"prog.asm", " NOP\r\n FOO\r\n"}},
+       "prog.asm:2: error: ILLEGAL MNEMONIC\n"},
+      {"a fatal error of pass 1 is its last",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " NOP\n INCLUDE inc.asm\n"}, {"inc.asm", " DB 1\n MODULE M\n"}},
+       "inc.asm:2: error: 'MODULE' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n"},
+      {"EXIT ends the run in pass 1",
+       {"--diagnostics", "prog"},
+       {{"prog.asm", " NOP\n EXIT \"stopped here\"\n"}},
+       "prog.asm:2: error: stopped here\n"},
+      {"the cut-short last line of an include file is that file's",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " INCLUDE inc.asm\n NOP\n BAD\n"}, {"inc.asm", " NOP\n WRONG\x1Alost"}},
+       "inc.asm:2: error: ILLEGAL MNEMONIC\nprog.asm:3: error: ILLEGAL MNEMONIC\n"},
+      {"each module of a library counts the lines of the file",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " MODULE A\n FOO\n ENDMOD\n\n MODULE B\n BAR\n ENDMOD\n BAZ\n"}},
+       "prog.asm:2: error: ILLEGAL MNEMONIC\nprog.asm:6: error: ILLEGAL MNEMONIC\n"
+       "prog.asm:8: error: ILLEGAL MNEMONIC\n"},
+      {"the end-of-pass line stands at the end of the main file",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " IF 1\n NOP\n"}},
+       "prog.asm:3: error: NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED\n"},
+      {"not asked for", {"-Q", "prog"}, {{"prog.asm", " FOO\n"}}, ""},
+      {"recognised in first place only",
+       {"prog", "--diagnostics"},
+       {{"prog.asm", " FOO\n"}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    test::RunResult with = runInMemory(c.args, c.files);
+    EXPECT_EQ(with.errors, c.errors) << c.name;
+    // Everything else is as without the option.
+    std::vector<std::string> plain = c.args;
+    if (plain[0] == "--diagnostics") plain.erase(plain.begin());
+    test::RunResult without = runInMemory(plain, c.files);
+    EXPECT_EQ(with.console, without.console) << c.name;
+    EXPECT_EQ(with.status, without.status) << c.name;
+    EXPECT_TRUE(with.files == without.files) << c.name;
+  }
 }
 
 }  // namespace

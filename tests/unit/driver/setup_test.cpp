@@ -119,7 +119,9 @@ TEST(SetUpRun, CommandLineFormsAndTheFirstAskAnswer) {
     EXPECT_TRUE(t.d().commandLineMode);
     EXPECT_NE(t.state->source.main.file, kNoFile);
     EXPECT_NE(t.state->object.objectFile, kNoFile);
-    EXPECT_TRUE(t.fake.files.exists(c.object));
+    // The object is written under a name of its own until the run has completed it.
+    EXPECT_TRUE(t.fake.files.exists(t.state->object.objectTemporary));
+    EXPECT_FALSE(t.fake.files.exists(c.object));
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "link/run_linker.h"
 #include "support/harness.h"
+#include "support/image_readers.h"
 #include "support/memory_link_host.h"
 
 namespace ma85::test {
@@ -29,41 +30,6 @@ std::string bytesOf(const std::string& hexText) {
   std::string out;
   std::istringstream in(hexText);
   for (std::string b; in >> b;) out.push_back(static_cast<char>(std::stoul(b, nullptr, 16)));
-  return out;
-}
-
-// The image a HEX file describes, from its lowest to its highest address (gaps as 0FFH), and its
-// start address; every record's checksum must hold.
-std::string hexToBinary(const std::string& hex, unsigned& start) {
-  std::vector<int> memory(0x10000, -1);
-  std::istringstream in(hex);
-  for (std::string line; std::getline(in, line);) {
-    EXPECT_EQ(line.back(), '\r');
-    line.pop_back();
-    EXPECT_EQ(line[0], ':');
-    const std::string b = bytesOf([&] {
-      std::string spaced;
-      for (std::size_t i = 1; i + 1 < line.size(); i += 2) spaced += line.substr(i, 2) + " ";
-      return spaced;
-    }());
-    unsigned sum = 0;
-    for (char c : b) sum += static_cast<unsigned char>(c);
-    EXPECT_EQ(sum & 0xFF, 0u) << line;
-    const unsigned n = static_cast<unsigned char>(b[0]);
-    const unsigned address =
-        static_cast<unsigned char>(b[1]) << 8 | static_cast<unsigned char>(b[2]);
-    if (b[3] == 1) {
-      start = address;
-      break;
-    }
-    for (unsigned i = 0; i < n; ++i) memory[address + i] = static_cast<unsigned char>(b[4 + i]);
-  }
-  std::size_t low = 0, high = memory.size();
-  while (low < high && memory[low] < 0) ++low;
-  while (high > low && memory[high - 1] < 0) --high;
-  std::string out;
-  for (std::size_t a = low; a < high; ++a)
-    out.push_back(static_cast<char>(memory[a] < 0 ? 0xFF : memory[a]));
   return out;
 }
 
@@ -112,9 +78,13 @@ TEST(LinkedProgram, LoadsAtItsAddressWithTheImageWorkedOutByHand) {
       " 30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46");
   ASSERT_EQ(image.size(), 0x1C9u - 0x100u);
   EXPECT_EQ(host.files["memtest.bin"], image);
-  unsigned start = 0;
-  EXPECT_EQ(hexToBinary(host.files["memtest.hex"], start), image);
-  EXPECT_EQ(start, 0x100u);
+  // The HEX file, read back, holds the same bytes from 0100H on (AREA aside) and starts there.
+  const LoadedImage hex = readIntelHex(host.files["memtest.hex"]);
+  EXPECT_EQ(hex.error, "");
+  EXPECT_EQ(hex.start, 0x100u);
+  EXPECT_EQ(hex.bytes.size(), image.size() - 16);
+  for (const auto& [address, byte] : hex.bytes)
+    EXPECT_EQ(byte, static_cast<uint8_t>(image.at(address - 0x100))) << address;
   const std::string& map = host.files["memtest.map"];
   EXPECT_NE(map.find("  mem.pak(MEMSET)                  taken from the library mem.pak\n"
                      "  mem.pak(MEMCMP)                  taken from the library mem.pak\n"),

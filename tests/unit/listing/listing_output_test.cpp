@@ -28,14 +28,14 @@ TEST_F(OutputFixture, TerminalExpandsTabsAndShowsFormFeedAsLineFeed) {
   EXPECT_EQ(fake.console.output, "a       b\n        c\nd\n");
 }
 
-TEST_F(OutputFixture, TextEndsAtItsFirstZeroByte) {
+TEST_F(OutputFixture, ZeroByteHidesNothingAfterIt) {
   openDisk();
   s.driver.passNumber = 2;
   s.driver.listingDestination = dest::kTerminal | dest::kDisk;
   printListing(s, std::string("; a\0b\n", 6));
-  EXPECT_EQ(fake.console.output, "; a");
-  EXPECT_EQ(disk(), "; a");
-  EXPECT_EQ(s.listing.linesOnPage, 0);
+  EXPECT_EQ(fake.console.output, std::string("; a\0b\n", 6));
+  EXPECT_EQ(disk(), std::string("; a\0b\r\n", 7));
+  EXPECT_EQ(s.listing.linesOnPage, 1);
 }
 
 TEST_F(OutputFixture, TerminalFoldsAtThePageWidthAfter32Blanks) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,16 @@ TEST(DiskFull, LaterShortWriteEndsTheRun) {
 
   EXPECT_EQ(status, 1);
   EXPECT_EQ(fake.console.output, kDiskFull);
-  ASSERT_TRUE(fake.files.exists("prog.obj"));
-  const std::string object = fake.files.text("prog.obj");
-  EXPECT_EQ(object.size(), room) << "the object file stays as far as it was written";
-  EXPECT_EQ(object.substr(0, 4), std::string("Z\x04\x00\x04", 4));
-  EXPECT_EQ(object.substr(4, 8), std::string(8, '\0')) << "the header is not completed";
+  EXPECT_EQ(fake.console.errors, "ma85: prog.obj: No space left on device\n");
+  // The partial object file is dropped: an earlier object file of the name stays as it was.
+  EXPECT_EQ(fake.files.files, (std::map<std::string, std::string>{{"prog.asm", kBigSource}}));
+
+  FakePlatform earlier;
+  earlier.files.files = {{"prog.asm", kBigSource}, {"prog.obj", "earlier object"}};
+  earlier.files.writeLimit = room;
+  EXPECT_EQ(runAssembler(args, earlier.platform), 1);
+  EXPECT_EQ(earlier.files.text("prog.obj"), "earlier object");
+  EXPECT_EQ(earlier.files.files.size(), 2u);
 }
 
 }  // namespace

@@ -316,9 +316,18 @@ TEST(ObjectDump, ToolExitStatus) {
   EXPECT_EQ(runTool(bad, err), 1);
   EXPECT_EQ(err, "ma85dump: truncated section table entry at offset 0x175\n");
   EXPECT_EQ(runTool("", err), 2);
-  EXPECT_EQ(err, "usage: ma85dump FILE\n");
+  EXPECT_EQ(err.rfind("usage: ma85dump FILE\n", 0), 0u) << err;
   EXPECT_EQ(runTool(good + " " + good, err), 2);
   EXPECT_EQ(runTool(::testing::TempDir() + "no_such_file.obj", err), 1);
+  EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+  // --help: the usage on standard output, exit status 0.
+  const std::string helpFile = ::testing::TempDir() + "ma85dump_help.txt";
+  const int help = std::system((std::string(MA85_DUMP_PATH) + " --help >" + helpFile).c_str());
+  EXPECT_EQ(WIFEXITED(help) ? WEXITSTATUS(help) : -1, 0);
+  std::ifstream helpText(helpFile);
+  std::string usage((std::istreambuf_iterator<char>(helpText)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(usage.rfind("usage: ma85dump FILE\n", 0), 0u) << usage;
+  std::remove(helpFile.c_str());
   std::remove(good.c_str());
   std::remove(bad.c_str());
 }

@@ -239,9 +239,12 @@ TEST(Include, EndInIncludedFileEndsOnlyThatFile) {
   EXPECT_EQ(*r.next(), " END");
   r.s->source.sourceEndRequest = true;
   EXPECT_EQ(*r.next(), "");
-  EXPECT_FALSE(r.s->source.includeActive);
+  // The empty line is the include file's last: the file is closed when the next is read.
+  EXPECT_TRUE(r.s->source.includeActive);
   EXPECT_FALSE(r.s->source.sourceEndRequest);
   EXPECT_EQ(*r.next(), "B");
+  EXPECT_FALSE(r.s->source.includeActive);
+  EXPECT_EQ(r.s->source.include.file, kNoFile);
 }
 
 TEST(Include, NestedIncludeIsRefused) {

@@ -110,7 +110,11 @@ LineRecorder recorded(const std::vector<std::array<int, 3>>& statements) {
     s.driver.passNumber = static_cast<uint8_t>(pass);
     s.driver.linesAssembled = static_cast<uint16_t>(line);
     s.line.lineCodeLength = static_cast<uint16_t>(bytes);
-    recorder.lineDone(s);
+    if (pass == 2) {
+      recorder.lineDone(s);
+    } else {
+      recorder.passOneLineDone(s);
+    }
   }
   return recorder;
 }

@@ -1,0 +1,6 @@
+        CONDLIST OFF
+        ELSE
+        IF      0
+        ENDIF
+        ENDIF
+        NOP

@@ -1,0 +1,4 @@
+ NOP
+ FOO
+ INCLUDE defs.asm
+ HLT

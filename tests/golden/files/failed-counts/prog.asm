@@ -1,0 +1,5 @@
+ DW -1
+ BLKB ; no count
+ DS
+ ORG
+ NOP

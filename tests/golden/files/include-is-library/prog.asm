@@ -1,0 +1,3 @@
+        MODULE  A
+        INCLUDE prog.pak
+        ENDMOD

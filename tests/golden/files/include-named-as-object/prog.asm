@@ -1,0 +1,3 @@
+        DB      1
+        INCLUDE defs.asm
+        DB      2

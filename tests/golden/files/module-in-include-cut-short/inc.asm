@@ -1,0 +1,1 @@
+        MODULE  M1X

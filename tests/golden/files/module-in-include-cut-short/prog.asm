@@ -1,0 +1,3 @@
+        DB      1
+        INCLUDE inc.asm
+        DB      2

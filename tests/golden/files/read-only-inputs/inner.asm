@@ -1,0 +1,3 @@
+        NOP
+        INCLUDE other.asm
+        INR     A

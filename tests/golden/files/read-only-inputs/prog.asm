@@ -1,0 +1,3 @@
+        INCLUDE inner.asm
+        INCLUDE nosuch.asm
+        HLT

@@ -1,0 +1,5 @@
+	LXI	H,TEXT
+	RET
+	DATA
+TEXT:	DB	1,2
+	END

@@ -1,0 +1,171 @@
+// Whole runs of the program on the host's files: inputs that may only be read, outputs that
+// replace earlier files only once complete, and output that cannot be written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace ma85::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A folder of its own for one run, removed afterwards.
+struct Folder {
+  Folder() {
+    char pattern[] = "/tmp/ma85-files-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) path = pattern;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+  void put(const std::string& name, const std::string& text) const {
+    std::ofstream(path / name, std::ios::binary) << text;
+  }
+  std::string get(const std::string& name) const {
+    std::ifstream in(path / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  /// Every name in the folder, to see that no temporary file is left behind.
+  std::string names() const {
+    std::string all;
+    for (const auto& e : fs::directory_iterator(path)) all += e.path().filename().string() + " ";
+    return all;
+  }
+  fs::path path;
+};
+
+struct Outcome {
+  int status = -1;
+  std::string errors;  // the error stream
+};
+
+/// Runs `command` in the folder (the program is $MA85), with the error stream captured.
+Outcome run(const Folder& folder, const std::string& command) {
+  const std::string errFile = (folder.path / ".errors").string();
+  const std::string line = "cd '" + folder.path.string() + "' && MA85='" MA85_PROGRAM_PATH
+                           "' && ( " + command + " ) 2>'" + errFile + "' </dev/null";
+  int raw = std::system(line.c_str());
+  Outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.errors = folder.get(".errors");
+  fs::remove(errFile);
+  return o;
+}
+
+TEST(HostFiles, ReadOnlySourceAndIncludeAssemble) {
+  Folder f;
+  f.put("prog.asm", "        INCLUDE defs.asm\n        HLT\n");
+  f.put("defs.asm", "        NOP\n");
+  fs::permissions(f.path / "prog.asm", fs::perms::owner_read | fs::perms::group_read |
+                                           fs::perms::others_read);
+  fs::permissions(f.path / "defs.asm", fs::perms::owner_read | fs::perms::group_read |
+                                           fs::perms::others_read);
+  // Permission bits do not stop the superuser: run as nobody, who may only read the inputs.
+  std::string as = "";
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+    fs::permissions(f.path, fs::perms::all);
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  Outcome o = run(f, as + "\"$MA85\" -Q prog -N >/dev/null");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(o.errors, "");
+  std::string object = f.get("prog.obj");
+  EXPECT_NE(object.find(std::string("\x01\x01\x00", 3)), std::string::npos) << "NOP from defs.asm";
+  EXPECT_EQ(f.get("prog.asm"), "        INCLUDE defs.asm\n        HLT\n");
+}
+
+TEST(HostFiles, MissingListingFolderKeepsTheEarlierObject) {
+  Folder f;
+  f.put("prog.asm", "        NOP\n");
+  f.put("prog.obj", "earlier object");
+  Outcome o = run(f, "\"$MA85\" -Q prog -D,nodir >/dev/null");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.errors, "ma85: nodir/prog.lst: No such file or directory\n");
+  EXPECT_EQ(f.get("prog.obj"), "earlier object");
+  EXPECT_EQ(f.names().size(), std::string("prog.asm prog.obj ").size()) << f.names();
+}
+
+TEST(HostFiles, FinishedOutputsReplaceEarlierFiles) {
+  Folder f;
+  f.put("prog.asm", "        NOP\n");
+  f.put("prog.obj", "earlier object");
+  f.put("prog.lst", "earlier listing");
+  Outcome o = run(f, "\"$MA85\" -Q prog -D >/dev/null");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_NE(f.get("prog.obj"), "earlier object");
+  EXPECT_EQ(f.get("prog.obj").substr(0, 1), "Z");
+  EXPECT_NE(f.get("prog.lst").find("NOP"), std::string::npos);
+  EXPECT_EQ(f.names().size(), std::string("prog.asm prog.obj prog.lst ").size()) << f.names();
+}
+
+TEST(HostFiles, ListingSpeltOtherwiseThanTheSourceIsRefused) {
+  Folder f;
+  f.put("notes.lst", "        NOP\n");
+  // The listing in folder "." is ./notes.lst: the source under another name.
+  Outcome o = run(f, "\"$MA85\" -Q notes.lst -D,. >out");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(f.get("out"), "Input and Output Filenames are Indentical\n");
+  EXPECT_EQ(f.get("notes.lst"), "        NOP\n");
+  EXPECT_EQ(f.names().size(), std::string("notes.lst out ").size()) << f.names();
+}
+
+TEST(HostFiles, SourceThatCannotBeOpenedSaysWhy) {
+  Folder f;
+  Outcome o = run(f, "\"$MA85\" -Q prog >/dev/null");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.errors, "ma85: prog.asm: No such file or directory\n");
+}
+
+TEST(HostFiles, ObjectThatCannotBeCreatedSaysWhy) {
+  Folder f;
+  f.put("prog.asm", "        NOP\n");
+  Outcome o = run(f, "\"$MA85\" -Q prog nodir/prog.obj >/dev/null");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.errors, "ma85: nodir/prog.obj: No such file or directory\n");
+}
+
+TEST(HostFiles, ListingOnAFullDeviceFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Folder f;
+  f.put("prog.asm", "        NOP\n");
+  // The terminal listing.
+  Outcome terminal = run(f, "\"$MA85\" -Q prog -T >/dev/full");
+  EXPECT_EQ(terminal.status, 1);
+  EXPECT_EQ(terminal.errors,
+            "ma85: standard output: No space left on device (listing and messages incomplete)\n");
+  EXPECT_NE(f.get("prog.obj"), "") << "the assembly itself goes on";
+
+  // The disk listing, through a link to the device: the device is written, never replaced.
+  fs::create_directory(f.path / "lst");
+  fs::create_symlink("/dev/full", f.path / "lst" / "prog.lst");
+  Outcome disk = run(f, "\"$MA85\" -Q prog -D,lst >/dev/null");
+  EXPECT_EQ(disk.status, 1);
+  EXPECT_EQ(disk.errors,
+            "ma85: lst/prog.lst: No space left on device (listing incomplete, not written)\n");
+  EXPECT_TRUE(fs::is_symlink(f.path / "lst" / "prog.lst"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(HostFiles, ListingIntoAClosedPipeFailsTheRun) {
+  Folder f;
+  std::string source;
+  for (int i = 0; i < 4000; ++i) source += "        NOP\n";
+  f.put("prog.asm", source);
+  Outcome o = run(f, "{ \"$MA85\" -Q prog -T; echo $? >status; } | head -c 10 >/dev/null");
+  EXPECT_EQ(f.get("status"), "1\n");
+  EXPECT_NE(o.errors.find("ma85: standard output: Broken pipe"), std::string::npos) << o.errors;
+}
+
+}  // namespace
+}  // namespace ma85::test
