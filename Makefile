@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX     ?= /usr/local
 
-.PHONY: all build run test test-plain test-sanitize bench fuzz install package clean
+.PHONY: all build run test test-plain test-sanitize bench fuzz fuzz-run install package clean
 
 all: build
 
@@ -45,6 +45,14 @@ package: build
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMA85_FUZZ=ON -DMA85_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
+
+# Runs the assembler fuzzer for FUZZTIME seconds, seeded with the source of every golden case
+# and statement fixture; what it finds new stays in build-fuzz/corpus.
+FUZZTIME ?= 60
+fuzz-run: fuzz
+	rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds build-fuzz/corpus
+	find tests/golden tests/fixtures -name '*.asm' | while read f; do cp "$$f" "build-fuzz/seeds/$$(echo "$$f" | tr / _)"; done
+	build-fuzz/tests/fuzz/fuzz_assembler -max_total_time=$(FUZZTIME) -max_len=4096 build-fuzz/corpus build-fuzz/seeds
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) build-bench build-fuzz

@@ -3,6 +3,7 @@
 ; turns lower-case letters into capitals through a table, prints
 ; them and counts them.  PUTCH, which prints the character in A and
 ; keeps the other registers, is linked in from another module.
+; The macros come from macros.asm.
 
 CR	EQU	0DH		; carriage return
 LF	EQU	0AH		; line feed
@@ -10,19 +11,22 @@ STATUS	EQU	10H		; serial port status
 RXDATA	EQU	11H		; serial port receive data
 RXRDY	EQU	02H		; status bit: a character has arrived
 STKTOP	EQU	2000H		; the stack grows down from here
+ECHOCOUNT EQU	1		; build option: count the characters
+
+	INCLUDE	macros.asm
 
 	EXTRN	PUTCH
 	PUBLIC	START,PRINT
 
 	ORG	100H
 START:	LXI	SP,STKTOP
-	LXI	H,HELLO
-	CALL	PRINT
-MAIN:	CALL	GETCH
+	PRINTS	MSG1
+	PRINTS	MSG2,D
+MAIN:	WAITRX	STATUS
+	IN	RXDATA
 	CALL	UPCASE
 	CALL	PUTCH
-	LXI	H,COUNT
-	INR	M		; one more character echoed
+	COUNTCH	COUNT		; one more character echoed
 	JMP	MAIN
 
 ; PRINT prints the text at HL up to its zero byte.
@@ -33,13 +37,6 @@ PRINT:	MOV	A,M
 	INX	H
 	JMP	PRINT
 
-; GETCH waits for a character and returns it in A.
-GETCH:	IN	STATUS
-	ANI	RXRDY
-	JZ	GETCH
-	IN	RXDATA
-	RET
-
 ; UPCASE gives the capital of a lower-case letter in A;
 ; any other character is returned unchanged.
 UPCASE:	CPI	'a'
@@ -47,15 +44,18 @@ UPCASE:	CPI	'a'
 	CPI	'z'+1
 	RNC
 	SUI	'a'
+	SAVE	A
 	MOV	E,A
 	MVI	D,0
 	LXI	H,CAPS
 	DAD	D
+	RESTORE	A
 	MOV	A,M
 	RET
 
 	DATA
-HELLO:	DB	'8085 demo',CR,LF,0
+	MSGTEXT	'8085 demo'
+	MSGTEXT	'Type away:'
 CAPS:	DB	'ABCDEFGHIJKLMNOPQRSTUVWXYZ'
 VECTOR:	DW	START,PRINT	; the entry points, for a monitor
 COUNT:	DS	1		; characters echoed so far

@@ -44,6 +44,7 @@ enum class ErrorCode : uint8_t {
   MissingRightAngleBracket,
   TooManySections,
   IncludeIsOutput,
+  ExpandedLineTooLong,
 };
 
 /// When a code is recorded at all.
@@ -99,6 +100,8 @@ inline constexpr ErrorInfo errorTable[] = {
     {ErrorCode::TooManySections, "TOO MANY SECTIONS", ErrorGate::Always},
     // Our own: an INCLUDE naming a file the run writes ends the run before it is read.
     {ErrorCode::IncludeIsOutput, "'INCLUDE' FILE IS AN OUTPUT FILE.  ASSEMBLY TERMINATED", ErrorGate::Always},
+    // Our own: a macro expansion line is cut where a source line would end.
+    {ErrorCode::ExpandedLineTooLong, "EXPANDED LINE TOO LONG", ErrorGate::Always},
 };
 
 constexpr bool errorTableInOrder() {

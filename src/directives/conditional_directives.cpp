@@ -175,8 +175,8 @@ bool macroArgumentThere(AssemblerState& s) {
   s.symbols.symbolLookupEnabled = true;
   evaluateUnsignedByte(s);
   const unsigned n = s.expr.result.value.low16() & 0xFFu;
-  // Without MACDELIM no brackets group an argument.
-  return macroArgumentPresent(innermostCallArguments(s), n, 0, 0);
+  return macroArgumentPresent(innermostCallArguments(s), n, s.macro.argumentOpen,
+                              s.macro.argumentClose);
 }
 
 bool ifNoMacroArgument(AssemblerState& s) {

@@ -7,7 +7,6 @@
 namespace ma85 {
 
 void handleNothing(AssemblerState&) {}
-void handlePending(AssemblerState&) {}
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "directives/linkage_directives.h"
 #include "directives/listing_directives.h"
 #include "directives/location_directives.h"
+#include "macro/macro.h"
 #include "source/source_reader.h"
 
 namespace ma85 {
@@ -32,9 +33,6 @@ struct DirectiveRow {
 
 /// Handler of the terminator rows.
 void handleNothing(AssemblerState& s);
-/// Handler of the rows whose directives are not built yet: the macro directives and the
-/// macro-listing switches. It does nothing, so such a line places no bytes.
-void handlePending(AssemblerState& s);
 
 inline constexpr std::size_t kDirectiveNameLength = 8;
 
@@ -46,7 +44,7 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"ASCII", true, handleAscii},
     {"ASK", true, handleAsk},
     {"ASCLIST", true, handleAsclist},     // listing switch
-    {"ARGCHK", true, handlePending},      // macro switch
+    {"ARGCHK", true, handleArgChk},
     {"ASEG", true, handleAbsolute},
     {"ABSOLUTE", true, handleAbsolute},
     {"ACON", true, handleWordData},
@@ -77,7 +75,7 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"ENDC", false, handleEndif},         // end of a conditional
     {"ENDIF", false, handleEndif},        // end of a conditional
     {"ELSE", false, handleElse},          // else branch of a conditional
-    {"ENDM", true, handlePending},        // end of a macro body
+    {"ENDM", true, endExpansion},         // ends an expansion (a definition ends on its own)
     {"EXTRN", true, handleExtrn},
     {"EXTERN", true, handleExtrn},
     {"EXTERNAL", true, handleExtrn},
@@ -135,16 +133,16 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"", true, handleNothing},
     {"MESSG", true, handleMessage},       // text to the console
     {"MESSAGE", true, handleMessage},
-    {"MASK", false, handleMask},       // character masks
-    {"MACRO", true, handlePending},       // MACRO ... MACDELIM: macro directives
-    {"MACEND", true, handlePending},
-    {"MACEXIT", true, handlePending},
-    {"MACLIST", true, handlePending},     // listing switch
-    {"MACFIRST", true, handlePending},
-    {"MACDELIM", true, handlePending},
+    {"MASK", false, handleMask},          // character masks
+    {"MACRO", true, defineMacro},
+    {"MACEND", true, endExpansion},
+    {"MACEXIT", true, exitExpansion},
+    {"MACLIST", true, handleMacList},     // listing switch
+    {"MACFIRST", true, handleMacFirst},
+    {"MACDELIM", true, handleMacDelim},
     {"MODULE", false, handleModule},
-    {"MLIST", true, handlePending},       // listing of macro expansions
-    {"MNLIST", true, handlePending},
+    {"MLIST", true, handleMList},         // listing of macro expansions
+    {"MNLIST", true, handleMnList},
     {"", true, handleNothing},
     {"NAM", true, handleTitle},         // listing: page title
     {"NAME", true, handleTitle},

@@ -11,18 +11,23 @@ bool isQuote(char c) {
   return c == '\'' || c == '"';
 }
 
-/// Quotes between the start of the operand field and position i; a run of exactly three
-/// quotes counts as two (an opening quote and a doubled one).
-std::size_t quotesBefore(const LineState& line, std::size_t i) {
+/// Reading past the end of the text gives the line feed that ends every line.
+char charAt(std::string_view text, std::size_t i) {
+  return i < text.size() ? text[i] : '\n';
+}
+
+/// Quotes between fieldStart and position i; a run of exactly three quotes counts as two (an
+/// opening quote and a doubled one).
+std::size_t quotesBefore(std::string_view text, std::size_t fieldStart, std::size_t i) {
   std::size_t count = 0;
-  std::size_t k = line.operandStart;
+  std::size_t k = fieldStart;
   while (k < i) {
-    if (!isQuote(line.at(k))) {
+    if (!isQuote(charAt(text, k))) {
       ++k;
       continue;
     }
     std::size_t run = 0;
-    while (k < i && isQuote(line.at(k))) {
+    while (k < i && isQuote(charAt(text, k))) {
       ++run;
       ++k;
     }
@@ -48,16 +53,16 @@ int findDotted(const char (&symbol)[6]) {
 
 }  // namespace
 
-OperatorMatch matchOperator(const LineState& line, std::size_t i) {
-  const char c = line.at(i);
+OperatorMatch matchOperator(std::string_view text, std::size_t i, std::size_t fieldStart) {
+  const char c = charAt(text, i);
   if (c == '.') {
     // ".xx." to ".xxxx.", letters compared in upper case
     for (std::size_t inner = 2; inner <= 4; ++inner) {
-      if (line.at(i + inner + 1) != '.') continue;
+      if (charAt(text, i + inner + 1) != '.') continue;
       char symbol[6] = {'.', ' ', ' ', ' ', ' ', ' '};
       bool plain = true;
       for (std::size_t k = 1; k <= inner; ++k) {
-        const char d = line.at(i + k);
+        const char d = charAt(text, i + k);
         if (d == '\n') plain = false;
         symbol[k] = upperCase(d);
       }
@@ -68,11 +73,20 @@ OperatorMatch matchOperator(const LineState& line, std::size_t i) {
     }
     return {};
   }
-  const bool doubleStar = c == '*' && line.at(i + 1) == '*';
+  const bool doubleStar = c == '*' && charAt(text, i + 1) == '*';
   const int row = findRow(c, doubleStar ? '*' : ' ');
   if (row < 0 || c == ' ') return {};
-  if (isQuotedAlone(line, i) && quotesBefore(line, i) % 2 != 0) return {};
+  if (i > 0) {
+    const char before = charAt(text, i - 1);
+    const bool quotedAlone = isQuote(before) && before == charAt(text, i + 1);
+    if (quotedAlone && quotesBefore(text, fieldStart, i) % 2 != 0) return {};
+  }
   return {row, doubleStar ? std::size_t{2} : std::size_t{1}};
+}
+
+OperatorMatch matchOperator(const LineState& line, std::size_t i) {
+  return matchOperator(std::string_view(line.sourceLine.data(), line.lineLength + 1), i,
+                       line.operandStart);
 }
 
 }  // namespace ma85

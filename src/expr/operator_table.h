@@ -93,5 +93,8 @@ struct OperatorMatch {
 /// An operator character standing alone between two equal quotes counts only when an even
 /// number of quotes lies between the start of the operand field and it.
 OperatorMatch matchOperator(const LineState& line, std::size_t i);
+/// The same on any text, the quotes being counted from fieldStart; past the end of the text
+/// stands a line feed.
+OperatorMatch matchOperator(std::string_view text, std::size_t i, std::size_t fieldStart);
 
 }  // namespace ma85

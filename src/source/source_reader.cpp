@@ -13,9 +13,6 @@ namespace {
 
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-// sourceLine keeps at most this many characters before its line feed; the rest of a longer
-// physical line is dropped.
-constexpr std::size_t kLineCharacters = kSourceLineSize - 1;
 
 void makeEmpty(SourceStream& stream) {
   stream.buffer[0] = kBufferEnd;
@@ -241,11 +238,14 @@ void openInclude(AssemblerState& s) {
   makeEmpty(src.include);
 }
 
+// A line built by the macro expander stands where its outermost call line stands.
 const std::string& currentSourceName(const AssemblerState& s) {
-  return s.source.includeActive ? s.source.includeName : s.driver.inputFileName;
+  const bool include = s.macro.lineFromExpansion ? s.macro.callInInclude : s.source.includeActive;
+  return include ? s.source.includeName : s.driver.inputFileName;
 }
 
 uint32_t currentSourceLine(const AssemblerState& s) {
+  if (s.macro.lineFromExpansion) return s.macro.callLine;
   return s.source.includeActive ? s.source.include.lineNumber : s.source.main.lineNumber;
 }
 

@@ -73,6 +73,7 @@ void resetLineAfterTaken(AssemblerState& s) {
   s.symbols.labelRecord = nullptr;
   s.symbols.symbolLookupEnabled = s.driver.passNumber == 2;
   s.sections.commentRecordPending = false;
+  resetMacrosForLine(s);
 }
 
 void resetForLine(AssemblerState& s) {
@@ -339,12 +340,9 @@ void processPass(AssemblerState& s) {
     }
 
     resetLineBeforeTaken(s);
-    bool expansionLine = s.macro.expansionActive && nextExpansionLine(s);
-    if (d.diskFull) break;
-    if (!expansionLine) {
-      readSourceLine(s);
-      if (s.source.endOfSource || d.diskFull) break;
-    }
+    if (!nextExpansionLine(s)) readSourceLine(s);
+    // ENDMOD in a macro body ends the pass at once, as it does in the source.
+    if (s.source.endOfSource || d.diskFull) break;
 
     line.lineStart = 0;
     line.operandCursor = 0;

@@ -330,12 +330,15 @@ TEST_P(GoldenTest, Matches) {
   }
 }
 
-// The program `make run` assembles is the one its golden case pins.
+// The program `make run` assembles, and the macro library it includes, are the ones its golden
+// case pins.
 TEST(GoldenExample, BundledExampleIsTheGoldenOne) {
   const fs::path golden = fs::path(MA85_GOLDEN_DIR);
-  std::string bundled = readFile(golden / ".." / ".." / "examples" / "demo.asm");
-  ASSERT_FALSE(bundled.empty());
-  EXPECT_EQ(bundled, readFile(golden / "directives" / "example" / "demo.asm"));
+  for (const char* name : {"demo.asm", "macros.asm"}) {
+    std::string bundled = readFile(golden / ".." / ".." / "examples" / name);
+    ASSERT_FALSE(bundled.empty()) << name;
+    EXPECT_EQ(bundled, readFile(golden / "directives" / "example" / name)) << name;
+  }
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenTest);

@@ -1,0 +1,3 @@
+        DB 3
+        SMALL
+        DB 5

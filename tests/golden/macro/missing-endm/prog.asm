@@ -1,0 +1,4 @@
+        DB 1
+OPEN    MACRO
+        DB 2
+        NOP
