@@ -9,6 +9,7 @@
 #include "expr/evaluator.h"
 #include "macro/macro.h"
 #include "macro/macro_tokens.h"
+#include "source/source_reader.h"
 #include "statement/char_class.h"
 
 namespace ma85 {
@@ -173,6 +174,10 @@ bool callMacro(AssemblerState& s) {
     return true;
   }
   m.stackBytes += cost;
+  if (m.depth == 0) {
+    m.callInInclude = s.source.includeActive;
+    m.callLine = currentSourceLine(s);
+  }
   if (++m.depth == m.frames.size()) m.frames.emplace_back();
   m.expansionActive = true;
   ExpansionFrame& f = m.frame();
@@ -190,6 +195,7 @@ bool callMacro(AssemblerState& s) {
 
 bool nextExpansionLine(AssemblerState& s) {
   MacroState& m = s.macro;
+  m.lineFromExpansion = m.expansionActive;
   if (!m.expansionActive) return false;
   // The run is ending (a stack overflow on the call line): no further line is built.
   if (s.driver.diskFull) return true;
@@ -304,6 +310,7 @@ void resetMacrosForPass(AssemblerState& s) {
   m.argumentClose = 0;
   m.macroName.clear();
   m.expansionActive = false;
+  m.lineFromExpansion = false;
   m.macroCallCount = 0;
   m.depth = 0;
   m.frames.front() = ExpansionFrame{};

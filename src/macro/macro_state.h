@@ -73,6 +73,11 @@ struct MacroState {
   std::size_t stackBytes = 0;  // room the interrupted frames take of kMacroStackSize
   ExpansionFrame& frame() { return frames[depth]; }
   const ExpansionFrame& frame() const { return frames[depth]; }
+  // Where the outermost call line stands in the source: the position of every line of its
+  // expansion, for the messages that name a file and line.
+  bool lineFromExpansion = false;  // the current line was built by the expander
+  bool callInInclude = false;
+  uint32_t callLine = 0;
   std::string builtLine;  // the expansion line being built
   std::string scratch;
 };

@@ -238,11 +238,14 @@ void openInclude(AssemblerState& s) {
   makeEmpty(src.include);
 }
 
+// A line built by the macro expander stands where its outermost call line stands.
 const std::string& currentSourceName(const AssemblerState& s) {
-  return s.source.includeActive ? s.source.includeName : s.driver.inputFileName;
+  const bool include = s.macro.lineFromExpansion ? s.macro.callInInclude : s.source.includeActive;
+  return include ? s.source.includeName : s.driver.inputFileName;
 }
 
 uint32_t currentSourceLine(const AssemblerState& s) {
+  if (s.macro.lineFromExpansion) return s.macro.callLine;
   return s.source.includeActive ? s.source.include.lineNumber : s.source.main.lineNumber;
 }
 

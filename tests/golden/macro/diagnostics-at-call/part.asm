@@ -1,0 +1,3 @@
+        DB 1
+        OUTER
+        DB NOPE
