@@ -28,17 +28,13 @@ void reportError(AssemblerState& s, ErrorCode code);
 /// Records the EXIT text as the line's error.
 void reportExitMessage(AssemblerState& s);
 
-/// Appends the error line shown under a faulty statement: "       ***** MESSAGE *****\n".
-void appendErrorLine(std::string& out, std::string_view message);
-/// After a statement's error line has been printed: counts it; for EXIT stops the run; in
-/// pass 2, without a printer or disk listing, waits for one console line and from then on
-/// lists on the terminal.
-void errorLineWritten(AssemblerState& s);
+/// Counts an error line of the current pass, once its text has been shown: a reason noted for
+/// it and, with --diagnostics, its editor line go to the error stream.
+void countErrorLine(AssemblerState& s);
+/// --diagnostics: the counted error as "FILE:LINE: error: MESSAGE" for editors and make.
+void writeEditorDiagnostic(AssemblerState& s, std::string_view message);
 /// A fatal error that ends the run: written for --diagnostics also when its error line was not
 /// shown (pass 1 under -Q).
 void reportFatalLine(AssemblerState& s);
-/// End of a pass: an open conditional block, else an open macro definition or expansion, is
-/// reported by one free-standing, counted error line.
-void reportEndOfPass(AssemblerState& s);
 
 }  // namespace ma85

@@ -7,7 +7,6 @@
 namespace ma85 {
 
 void handleNothing(AssemblerState&) {}
-void handlePending(AssemblerState&) {}
 
 namespace {
 
@@ -16,14 +15,6 @@ bool sameName(const std::array<char, 61>& field, std::size_t start, std::string_
   for (std::size_t i = 0; i < name.size(); ++i)
     if (field[start + i] != name[i]) return false;
   return field[start + name.size()] == 0;
-}
-
-// A keyword followed by the end of its field, in any letter case.
-bool keywordAt(const LineState& line, std::string_view keyword) {
-  std::size_t pos = line.operandCursor;
-  for (std::size_t i = 0; i < keyword.size(); ++i)
-    if (upperCase(line.at(pos + i)) != keyword[i]) return false;
-  return isFieldEnd(line, pos + keyword.size());
 }
 
 }  // namespace
@@ -42,6 +33,13 @@ bool findDirective(AssemblerState& s) {
     return true;
   }
   return false;
+}
+
+bool keywordAt(const LineState& line, std::string_view keyword) {
+  std::size_t pos = line.operandCursor;
+  for (std::size_t i = 0; i < keyword.size(); ++i)
+    if (upperCase(line.at(pos + i)) != keyword[i]) return false;
+  return isFieldEnd(line, pos + keyword.size());
 }
 
 bool readSwitchOperand(AssemblerState& s) {

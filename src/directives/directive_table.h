@@ -11,6 +11,7 @@
 #include "directives/conditional_directives.h"
 #include "directives/data_directives.h"
 #include "directives/linkage_directives.h"
+#include "directives/listing_directives.h"
 #include "directives/location_directives.h"
 #include "macro/macro.h"
 #include "source/source_reader.h"
@@ -18,6 +19,7 @@
 namespace ma85 {
 
 struct AssemblerState;
+struct LineState;
 
 using Handler = void (*)(AssemblerState&);
 
@@ -31,19 +33,17 @@ struct DirectiveRow {
 
 /// Handler of the terminator rows.
 void handleNothing(AssemblerState& s);
-/// Handler of the rows whose directives are not built yet: the listing controls and the
-/// macro directives. It does nothing, so such a line places no bytes.
-void handlePending(AssemblerState& s);
 
 inline constexpr std::size_t kDirectiveNameLength = 8;
 
 // clang-format off
 /// 26 letter groups in alphabetical order, each ended by a terminator row. Inside a group the
-/// rows keep their historical order; the search takes the first exact match.
+/// rows stand in a fixed order, not an alphabetical one; the search takes the first exact
+/// match.
 inline constexpr DirectiveRow directiveTable[] = {
     {"ASCII", true, handleAscii},
     {"ASK", true, handleAsk},
-    {"ASCLIST", true, handlePending},     // listing switch
+    {"ASCLIST", true, handleAsclist},     // listing switch
     {"ARGCHK", true, handleArgChk},
     {"ASEG", true, handleAbsolute},
     {"ABSOLUTE", true, handleAbsolute},
@@ -54,7 +54,7 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"BLKW", true, handleBlkw},
     {"BLKL", true, handleBlkl},
     {"", true, handleNothing},
-    {"COMMENT", true, handlePending},     // listing control
+    {"COMMENT", true, handleComment},     // listing control
     {"COND", false, handleIfNonZero},     // conditional: value test
     {"COMREC", true, handleComrec},
     {"CONDLIST", true, handleCondlist},   // listing switch
@@ -79,8 +79,8 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"EXTRN", true, handleExtrn},
     {"EXTERN", true, handleExtrn},
     {"EXTERNAL", true, handleExtrn},
-    {"EJEC", false, handlePending},       // listing: new page
-    {"EJECT", false, handlePending},      // listing: new page
+    {"EJEC", false, handlePage},       // listing: new page
+    {"EJECT", false, handlePage},      // listing: new page
     {"END", false, handleEnd},
     {"ENDS", true, handleEnds},
     {"ENDMOD", false, handleEndmod},
@@ -95,7 +95,7 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"GLOBAL", true, handleGlobal},
     {"GLOBALS", true, handleGlobals},
     {"", true, handleNothing},
-    {"HEADING", true, handlePending},     // listing: page title
+    {"HEADING", true, handleTitle},     // listing: page title
     {"", true, handleNothing},
     {"IFNZ", false, handleIfNonZero},     // the IF family and IFCLEAR: conditionals
     {"IFZ", false, handleIfZero},
@@ -123,17 +123,17 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"", true, handleNothing},
     {"", true, handleNothing},            // J
     {"", true, handleNothing},            // K
-    {"LIST", true, handlePending},        // listing control
+    {"LIST", true, handleList},        // listing control
     {"LONG", true, handleLongData},
     {"LWORD", true, handleLongData},
     {"LONGW", true, handleLongData},
-    {"LLCHAR", true, handlePending},      // local label character
-    {"LINKLIST", true, handlePending},    // link listing
-    {"LEADZERO", true, handlePending},    // scanner switch
+    {"LLCHAR", true, handleLlchar},      // local label character
+    {"LINKLIST", true, handleLinklist},    // link listing
+    {"LEADZERO", true, handleLeadzero},    // scanner switch
     {"", true, handleNothing},
-    {"MESSG", true, handlePending},       // text to the console
-    {"MESSAGE", true, handlePending},
-    {"MASK", false, handlePending},       // character masks
+    {"MESSG", true, handleMessage},       // text to the console
+    {"MESSAGE", true, handleMessage},
+    {"MASK", false, handleMask},          // character masks
     {"MACRO", true, defineMacro},
     {"MACEND", true, endExpansion},
     {"MACEXIT", true, exitExpansion},
@@ -144,20 +144,20 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"MLIST", true, handleMList},         // listing of macro expansions
     {"MNLIST", true, handleMnList},
     {"", true, handleNothing},
-    {"NAM", true, handlePending},         // listing: page title
-    {"NAME", true, handlePending},
-    {"NOLIST", true, handlePending},      // listing off
-    {"NLIST", true, handlePending},
+    {"NAM", true, handleTitle},         // listing: page title
+    {"NAME", true, handleTitle},
+    {"NOLIST", true, handleNolist},      // listing off
+    {"NLIST", true, handleNolist},
     {"", true, handleNothing},
     {"ORG", true, handleOrg},
     {"ORIGIN", true, handleOrg},
     {"OPTIONS", true, handleOptions},
     {"", true, handleNothing},
-    {"PAG", false, handlePending},        // listing: new page
-    {"PAGE", false, handlePending},
-    {"PW", false, handlePending},         // listing: page width and length
-    {"PL", false, handlePending},
-    {"PASS1", true, handlePending},       // listing switch
+    {"PAG", false, handlePage},        // listing: new page
+    {"PAGE", false, handlePage},
+    {"PW", false, handlePageWidth},         // listing: page width and length
+    {"PL", false, handlePageLength},
+    {"PASS1", true, handlePass1},       // listing switch
     {"PUBLIC", true, handleGlobal},
     {"", true, handleNothing},
     {"", true, handleNothing},            // Q
@@ -167,18 +167,18 @@ inline constexpr DirectiveRow directiveTable[] = {
     {"RELATIVE", true, handleRelative},
     {"", true, handleNothing},
     {"SET", true, handleSet},
-    {"STTL", true, handlePending},        // listing: page subtitle
-    {"SUBTTL", true, handlePending},
-    {"SUBTITLE", true, handlePending},
+    {"STTL", true, handleSubtitle},        // listing: page subtitle
+    {"SUBTTL", true, handleSubtitle},
+    {"SUBTITLE", true, handleSubtitle},
     {"SECTION", true, handleSection},
-    {"SPACES", true, handlePending},      // evaluator switch
+    {"SPACES", true, handleSpaces},      // evaluator switch
     {"STRING", true, handleByteData},
-    {"SYMBOLS", true, handlePending},     // debug symbol records
+    {"SYMBOLS", true, handleSymbols},     // debug symbol records
     {"", true, handleNothing},
-    {"TTL", true, handlePending},         // listing: page title
-    {"TITLE", true, handlePending},
-    {"TWOCHAR", true, handlePending},     // scanner switch
-    {"TOP", true, handlePending},         // listing: top margin
+    {"TTL", true, handleTitle},         // listing: page title
+    {"TITLE", true, handleTitle},
+    {"TWOCHAR", true, handleTwochar},     // scanner switch
+    {"TOP", true, handleTop},         // listing: top margin
     {"", true, handleNothing},
     {"", true, handleNothing},            // U
     {"VAR", true, handleSet},
@@ -221,6 +221,9 @@ inline constexpr auto directiveIndex = buildLetterIndex(directiveTable);
 /// directives and runs the handler, unless the row is skippable and lines are being skipped.
 /// Sets noOperandFlag when found, whether or not the handler ran.
 bool findDirective(AssemblerState& s);
+/// True when the operand at operandCursor is the keyword (upper case) in any letter case,
+/// followed by a blank, tab, ";" or the end of the line.
+bool keywordAt(const LineState& line, std::string_view keyword);
 /// The ON (true) or OFF (false) operand of a switch directive. Anything else records
 /// "ILLEGAL ARGUMENT" and gives off; the cursor moves past the ON or OFF it consumed.
 bool readSwitchOperand(AssemblerState& s);

@@ -26,6 +26,8 @@ struct AssemblerState;
 class LineObserver {
  public:
   virtual ~LineObserver() = default;
+  /// A line has been taken (either pass), before the keyboard poll of its heading check.
+  virtual void lineTaken(const AssemblerState&) {}
   /// A statement of pass 2.
   virtual void lineDone(const AssemblerState& s) = 0;
   /// A statement of pass 1, for a comparison of the passes.

@@ -1,6 +1,5 @@
 #include "driver/run_driver.h"
 
-#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -9,12 +8,14 @@
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
 #include "driver/file_names.h"
+#include "driver/library_file.h"
 #include "driver/operator_console.h"
 #include "driver/output_files.h"
 #include "driver/setup.h"
 #include "expr/evaluator.h"
 #include "listing/listing.h"
 #include "listing/symbol_listing.h"
+#include "listing/title_summary.h"
 #include "macro/macro.h"
 #include "object/object_format.h"
 #include "object/object_writer.h"
@@ -27,7 +28,6 @@ namespace ma85 {
 
 namespace {
 
-constexpr std::string_view kDiskFull = "\nSystem Error.  Disk May Be Full\n\n";
 constexpr std::string_view kNoMemory = "\n\nNot Enough Memory\n\n";
 constexpr std::string_view kIdenticalNames = "Input and Output Filenames are Indentical\n";
 constexpr std::string_view kMissingEndmod =
@@ -54,22 +54,18 @@ constexpr std::string_view kVersion =
     "Program version " MA85_VERSION " (this build); the sign-on and the listing title show\n"
     "Version 4.02a, the version of the assembler language and files it reproduces.\n";
 
-constexpr uint8_t kPrinterOrDisk = dest::kPrinter | dest::kDisk;
-
 /// Where a module's assembly goes on after a stage.
 enum class Step { Continue, End, CloseUp };
 
 /// Ends the run at once with exit status 1; nothing more is listed or closed.
 Step endRun(AssemblerState& s, std::string_view message) {
-  s.platform.console.write(message);
-  s.diag.errorCount = 1;
-  s.driver.exitStatus = 1;
+  endRunWith(s, message);
   return Step::End;
 }
 
 /// The disk-full end, with the system's reason when a write to the object file failed.
 Step endDiskFull(AssemblerState& s) {
-  endRun(s, kDiskFull);
+  endRun(s, kDiskFullMessage);
   if (!s.driver.diskFullReason.empty())
     s.platform.console.writeError("ma85: " + s.driver.objectFileName + ": " +
                                   s.driver.diskFullReason + "\n");
@@ -97,7 +93,7 @@ Step setUpFirstModule(AssemblerState& s) {
     case setup::kGoOn:
       break;
     case setup::kObjectFileTrouble:
-      return endRun(s, kDiskFull);
+      return endRun(s, kDiskFullMessage);
     case setup::kNoMemory:
       return endRun(s, kNoMemory);
     default:
@@ -113,7 +109,7 @@ Step setUpFirstModule(AssemblerState& s) {
     if (d.listingFile == kNoFile) {
       s.platform.console.write("Can't Create Disk Listing File\n");
       writeFailureReason(s, d.listingFileName);
-      return endRun(s, kDiskFull);
+      return endRun(s, kDiskFullMessage);
     }
     d.diskListingOpen = true;
   }
@@ -147,11 +143,6 @@ Step afterPass1(AssemblerState& s) {
   return checkDiskFull(s);
 }
 
-void printTitlePart(AssemblerState& s) {
-  if (s.driver.quietMode) s.driver.listingDestination &= static_cast<uint8_t>(~dest::kTerminal);
-  printListingLine(s);
-}
-
 /// The first page heading and the title block, then everything pass 2 starts from.
 void startPass2(AssemblerState& s) {
   DriverState& d = s.driver;
@@ -165,31 +156,8 @@ void startPass2(AssemblerState& s) {
   l.pageNumber = 1;
   pageHeadingCheck(s);
 
-  d.listingDestination = d.savedDestination | dest::kTerminal;
-  std::string& t = l.listingLine;
-  t.clear();
-  t += "\n\n\n               Zerhane 8085 Macro Assembler  -  Version 4.02a\n";
-  t += "               ------------------------------------------------\n\n";
-  t += "                       Input  Filename : " + d.inputFileName + "\n";
-  t += "                       Output Filename : ";
-  t += d.multiModuleMode ? d.libraryFileName : d.objectFileName;
-  t += "\n";
-  if (d.multiModuleMode) t += "                       Module Name     : " + d.moduleName + "\n";
-
-  bool linkListing = s.object.linkListing;
-  uint32_t listingStart = 0;
-  if (linkListing) {
-    printTitlePart(s);
-    flushDiskListing(s);
-    if (d.listingFile != kNoFile) {
-      int64_t position = s.platform.files.tell(d.listingFile);
-      if (position > 0) listingStart = static_cast<uint32_t>(position);
-    }
-    t.assign(80, ' ');  // the place where a linker can write into the listing
-    t += "\n";
-  }
-  t += "\n\n";
-  printTitlePart(s);
+  const bool linkListing = s.object.linkListing;
+  const uint32_t listingStart = listTitleBlock(s);
 
   d.listingDestination = d.listingMode == mode::kFull ? d.savedDestination : dest::kNone;
   d.keyboardPollMask = 1;
@@ -221,38 +189,6 @@ Step afterPass2(AssemblerState& s) {
   return checkDiskFull(s);
 }
 
-void printSummary(AssemblerState& s) {
-  DriverState& d = s.driver;
-  ListingState& l = s.listing;
-  d.listingMode = mode::kFull;
-  uint8_t destination = dest::kTerminal | (d.savedDestination & dest::kPrinter);
-  if (d.diskListingOpen) destination |= dest::kDisk;
-  if (d.quietMode) destination &= static_cast<uint8_t>(~dest::kTerminal);
-  d.listingDestination = destination;
-
-  std::string& t = l.listingLine;
-  t.clear();
-  if (l.linesOnPage >= l.pageLength) {
-    t += "\f\n\n";
-    ++l.pageNumber;
-  }
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "\n\n\n           Lines Assembled :  %d             Assembly Errors :  %d\n\n\n",
-                static_cast<int>(d.linesAssembled), static_cast<int>(s.diag.errorCount));
-  t += text;
-  printListingLine(s);
-  if (d.multiModuleMode) {
-    s.diag.totalErrorCount = static_cast<uint16_t>(s.diag.totalErrorCount + s.diag.errorCount);
-    std::snprintf(text, sizeof text, "           Total Assembly Error Count :  %d\n\n\n",
-                  static_cast<int>(s.diag.totalErrorCount));
-    printListing(s, text);
-  }
-  printListing(s, "\f");
-  if ((destination & kPrinterOrDisk) && l.pageNumber % 2 == 0) printListing(s, "\f");
-  if (d.diskListingOpen) flushDiskListing(s);
-}
-
 /// One module: set-up for the first, both passes, the object file's frame and the summary.
 Step assembleModule(AssemblerState& s) {
   DriverState& d = s.driver;
@@ -281,7 +217,7 @@ Step assembleModule(AssemblerState& s) {
   startPass2(s);
   processPass(s);
   if (Step step = afterPass2(s); step != Step::Continue) return step;
-  printSummary(s);
+  listSummary(s);
   return Step::Continue;
 }
 
@@ -321,7 +257,7 @@ bool closeUp(AssemblerState& s) {
   if (d.multiModuleMode) {
     copyToLibrary(s);
   } else if (!commitOutput(s, s.object.objectFile, s.object.objectTemporary, d.objectFileName)) {
-    endRun(s, kDiskFull);
+    endRun(s, kDiskFullMessage);
     writeFailureReason(s, d.objectFileName);
   }
   return false;
@@ -388,20 +324,10 @@ void resetForPass(AssemblerState& s) {
   resetExprForPass(s);
 }
 
-void copyToLibrary(AssemblerState& s) {
-  DriverState& d = s.driver;
-  // The finished object file becomes the library in one step; the object file of that name
-  // is then deleted, unless it is the library itself.
-  bool missing = s.object.objectTemporary.empty();
-  if (missing ||
-      !commitOutput(s, s.object.objectFile, s.object.objectTemporary, d.libraryFileName)) {
-    s.platform.console.write("Rename File Error\n");
-    if (!missing) writeFailureReason(s, d.libraryFileName);
-    endRun(s, kDiskFull);
-    return;
-  }
-  if (!sameFileName(s, d.libraryFileName, d.objectFileName))
-    s.platform.files.remove(d.objectFileName);
+void endRunWith(AssemblerState& s, std::string_view message) {
+  s.platform.console.write(message);
+  s.diag.errorCount = 1;
+  s.driver.exitStatus = 1;
 }
 
 void setExitStatus(AssemblerState& s) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kSignOn =
     "\n                   8085 Macro Assembler  -  Version 4.02a \n"
-    "                Portable edition for modern systems\n\n";
+    "                ma85, a macro cross-assembler for the 8085\n\n";
 constexpr std::string_view kEndOfInput = "\nEnd of console input\n";
 
 char charAt(std::string_view text, std::size_t i) {

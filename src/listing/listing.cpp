@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
 #include "driver/operator_console.h"
+#include "listing/error_lines.h"
+#include "listing/symbol_listing.h"
+#include "object/object_format.h"
 
 namespace ma85 {
 
@@ -32,6 +35,26 @@ void appendLineNumber(std::string& out, unsigned number) {
   out.append(text + first, sizeof text - first);
 }
 
+/// Link-listing mode: prints what listingLine holds, flushes the disk listing and notes in
+/// listingPosition where the next character stands in the disk listing file.
+void noteListingPosition(AssemblerState& s) {
+  printListingLine(s);
+  flushDiskListing(s);
+  const FileHandle file = s.driver.listingFile;
+  const int64_t at = file == kNoFile ? 0 : s.platform.files.tell(file);
+  s.listing.listingPosition = at > 0 ? static_cast<uint32_t>(at) : 0;
+}
+
+void putLittle(std::vector<uint8_t>& records, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) records.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void stageListingRecord(AssemblerState& s, uint8_t code, uint32_t position) {
+  std::vector<uint8_t>& r = s.object.listingLinkRecords;
+  r.push_back(code);
+  putLittle(r, position, 4);
+}
+
 void listAddressField(AssemblerState& s) {
   const LineState& line = s.line;
   std::string& out = s.listing.listingLine;
@@ -39,15 +62,32 @@ void listAddressField(AssemblerState& s) {
     appendBlanks(out, 7);
     return;
   }
-  // hook: in link-listing mode, print what is built so far, flush the disk listing and note
-  // listingPosition here.
+  const bool linkListing = s.object.linkListing;
+  if (linkListing) noteListingPosition(s);
   uint16_t address =
       line.showStartAddress ? line.lineStartAddress.low16() : s.sections.locationCounter.low16();
   hexByte(s, static_cast<uint8_t>(address >> 8));
   hexByte(s, static_cast<uint8_t>(address));
   appendBlanks(out, 3);
-  // hook: in link-listing mode, stage a ListingAddressRecord (addressRecordLine) or a
-  // ListingLinePositionRecord for listingPosition here.
+  if (!linkListing) return;
+  if (line.addressRecordLine) {
+    stageListingRecord(s, rec::kListingAddress, s.listing.listingPosition);
+    std::vector<uint8_t>& r = s.object.listingLinkRecords;
+    r.push_back(static_cast<uint8_t>(s.sections.currentSection));
+    putLittle(r, address, 2);
+  } else {
+    stageListingRecord(s, rec::kListingLinePosition, s.listing.listingPosition);
+  }
+}
+
+/// Shows one code byte; in link-listing mode a relocated byte stages the position of its
+/// two digits.
+void listCodeByte(AssemblerState& s, std::size_t index) {
+  hexByte(s, s.line.lineCode[index]);
+  if (s.object.linkListing && s.object.relocatedByteMarks[index]) {
+    stageListingRecord(s, rec::kListingBytePosition, s.listing.listingPosition);
+    s.object.listingLinkRecords.push_back(static_cast<uint8_t>(index));
+  }
 }
 
 /// Shows the code bytes of one listing line from index `next` on (5 single bytes, or 3 pairs on
@@ -55,29 +95,31 @@ void listAddressField(AssemblerState& s) {
 int listCodeBytes(AssemblerState& s, std::size_t& next) {
   const LineState& line = s.line;
   std::string& out = s.listing.listingLine;
+  uint32_t& position = s.listing.listingPosition;
   const std::size_t length = line.lineCodeLength;
   const std::size_t first = next;
   int columns = 0;
   if (line.wordDataLine && !line.byteDataLine) {
     for (int pair = 0; pair < kPairsPerLine && next < length; ++pair) {
-      hexByte(s, line.lineCode[next++]);
+      listCodeByte(s, next++);
+      position += 2;
       columns += 3;
       // An odd count (a word line cut at 255 bytes) ends with a lone byte.
       if (next < length) {
-        hexByte(s, line.lineCode[next++]);
+        listCodeByte(s, next++);
         columns += 2;
       }
       out.push_back(' ');
+      position += 3;
     }
   } else {
     for (int k = 0; k < kBytesPerLine && next < length; ++k) {
-      hexByte(s, line.lineCode[next++]);
+      listCodeByte(s, next++);
       out.push_back(' ');
+      position += 3;
       columns += 3;
     }
   }
-  // hook: in link-listing mode, each byte shown whose relocatedByteMarks entry is set stages a
-  // ListingBytePositionRecord here.
   addToCounter(s.sections.locationCounter, static_cast<int32_t>(next - first));
   return columns;
 }
@@ -85,11 +127,19 @@ int listCodeBytes(AssemblerState& s, std::size_t& next) {
 /// The code field of the first listing line: the bytes, or the value of an EQU-like line.
 int listCodeField(AssemblerState& s, std::size_t& next) {
   const LineState& line = s.line;
+  const bool linkListing = s.object.linkListing;
+  if (linkListing) noteListingPosition(s);
   if (line.showValue && !line.byteDataLine && !line.wordDataLine) {
     uint16_t value = line.listedValue.low16();
     hexByte(s, static_cast<uint8_t>(value >> 8));
     hexByte(s, static_cast<uint8_t>(value));
-    // hook: in link-listing mode, a relocatable operand 1 stages a ListingValuePositionRecord.
+    const OperandAttributes& operand = s.expr.slot(1);
+    if (linkListing && operand.relocatable) {
+      stageListingRecord(s, rec::kListingValuePosition, s.listing.listingPosition);
+      std::vector<uint8_t>& r = s.object.listingLinkRecords;
+      r.push_back(operand.sectionIndex);
+      putLittle(r, value, 2);
+    }
     return 4;
   }
   return listCodeBytes(s, next);
@@ -101,8 +151,14 @@ void listContinuationLines(AssemblerState& s, std::size_t& next) {
     pageHeadingCheck(s);
     if (s.driver.operatorState == kOperatorStopped) return;
     appendBlanks(out, 7);
-    // hook: in link-listing mode, continuation lines set noAddressLine and show no address.
-    listAddressField(s);
+    if (s.object.linkListing) {
+      // A linker has no address to complete on a continuation line.
+      s.line.noAddressLine = true;
+      listAddressField(s);
+      noteListingPosition(s);
+    } else {
+      listAddressField(s);
+    }
     listCodeBytes(s, next);
     out.push_back('\n');
     printListingLine(s);
@@ -213,6 +269,7 @@ void resetListingForPass(AssemblerState& s) {
   l.macroListing = true;
   l.dataListing = true;
   l.listingLine.clear();
+  if (s.driver.passNumber == 2) l.referencesPerLine = referencesPerLineFor(l.pageWidth);
   LineState& line = s.line;
   line.commentBlock = false;
   line.commentDelimiter = '\n';

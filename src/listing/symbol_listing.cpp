@@ -1,9 +1,249 @@
 #include "listing/symbol_listing.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "driver/assembler_state.h"
+#include "listing/listing.h"
+#include "object/object_format.h"
+#include "object/object_writer.h"
 
 namespace ma85 {
 
-void listSymbolTable(AssemblerState&) {}
+namespace {
+
+constexpr std::string_view kColumnHeader =
+    "Defined            Symbol Name             Value                References\n";
+constexpr std::size_t kReferenceIndent = 54;
+
+/// The order of the symbol listing: names upper-cased (a to z only) and compared over all 32
+/// positions as signed bytes, so the zero padding sorts below every character and the bytes
+/// 80H to FFH before all others.
+struct SortKey {
+  std::array<int8_t, kNameSize> name{};
+  std::size_t walkIndex = 0;
+};
+
+SortKey sortKeyOf(const SymbolRecord& r, std::size_t walkIndex) {
+  SortKey key;
+  for (std::size_t i = 0; i < kNameSize; ++i) {
+    char c = r.name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    key.name[i] = static_cast<int8_t>(c);
+  }
+  key.walkIndex = walkIndex;
+  return key;
+}
+
+/// The symbols to list, in listing order. Of names equal after upper-casing, the one met later
+/// in the table walk comes first.
+std::vector<SymbolRecord*> symbolsInOrder(AssemblerState& s) {
+  std::vector<SymbolRecord*> records;
+  std::vector<SortKey> keys;
+  forEachSymbol(s, [&](SymbolRecord& r) {
+    if (&r == s.symbols.location) return;  // "$" is never listed
+    keys.push_back(sortKeyOf(r, records.size()));
+    records.push_back(&r);
+  });
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.name != b.name) return a.name < b.name;
+    return a.walkIndex > b.walkIndex;
+  });
+  std::vector<SymbolRecord*> ordered;
+  ordered.reserve(keys.size());
+  for (const SortKey& k : keys) ordered.push_back(records[k.walkIndex]);
+  return ordered;
+}
+
+/// The pass-2 references grouped by symbol number, each group in the order the references
+/// were made: the line numbers of symbol n are lines[start[n]] to lines[start[n + 1]].
+struct ReferenceGroups {
+  std::vector<uint32_t> start;
+  std::vector<uint16_t> lines;
+
+  explicit ReferenceGroups(const std::vector<CrossRefEntry>& entries) {
+    uint16_t highest = 0;
+    for (const CrossRefEntry& e : entries) highest = std::max(highest, e.symbolNumber);
+    start.assign(static_cast<std::size_t>(highest) + 2, 0);
+    for (const CrossRefEntry& e : entries) ++start[e.symbolNumber + 1u];
+    for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    lines.resize(entries.size());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (const CrossRefEntry& e : entries) lines[fill[e.symbolNumber]++] = e.lineNumber;
+  }
+
+  /// The references of a symbol number; a number's references are listed once, with the
+  /// first symbol listed that carries it.
+  std::span<const uint16_t> take(uint16_t number) {
+    if (number + 1u >= start.size()) return {};
+    std::span<const uint16_t> refs(lines.data() + start[number], start[number + 1] - start[number]);
+    start[number + 1] = start[number];
+    return refs;
+  }
+};
+
+/// A 16-bit number as "%5u" would write it: right-aligned in 5 columns.
+void appendNumber(std::string& out, uint16_t value) {
+  char text[5] = {' ', ' ', ' ', ' ', ' '};
+  int at = 5;
+  do {
+    text[--at] = static_cast<char>('0' + value % 10);
+    value = static_cast<uint16_t>(value / 10);
+  } while (value != 0);
+  out.append(text, 5);
+}
+
+void putLittle32(std::array<uint8_t, kLineCodeSize>& code, uint16_t& at, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) code[at++] = static_cast<uint8_t>(value >> shift);
+}
+
+/// Writes the bytes staged in lineCode to the object file and empties it.
+void writeDebugRecord(AssemblerState& s) {
+  writeStaged(s);
+  s.line.lineCodeLength = 0;
+}
+
+void writeDebugSymbolRecord(AssemblerState& s, const SymbolRecord& r) {
+  std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
+  const std::string_view name = nameView(r.name);
+  uint16_t at = 0;
+  code[at++] = rec::kDebugSymbol;
+  code[at++] = static_cast<uint8_t>(name.size());
+  for (char c : name) code[at++] = static_cast<uint8_t>(c);
+  code[at++] = r.kind;
+  for (int i = 0; i < 5; ++i) code[at++] = 0;
+  code[at++] = r.section;
+  code[at++] = r.value.byte(0);
+  code[at++] = r.value.byte(1);
+  s.line.lineCodeLength = at;
+  writeDebugRecord(s);
+}
+
+/// Prints what listingLine holds, flushes the disk listing and answers where the next
+/// character will stand in the disk listing file.
+uint32_t noteListingPosition(AssemblerState& s) {
+  printListingLine(s);
+  flushDiskListing(s);
+  if (s.driver.listingFile == kNoFile) return 0;
+  const int64_t at = s.platform.files.tell(s.driver.listingFile);
+  return at > 0 ? static_cast<uint32_t>(at) : 0;
+}
+
+void writeExternalPosition(AssemblerState& s, const SymbolRecord& r, uint32_t position) {
+  std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
+  uint16_t at = 0;
+  code[at++] = rec::kListingExternalPosition;
+  putLittle32(code, at, position);
+  code[at++] = r.section;
+  for (char c : r.name) code[at++] = static_cast<uint8_t>(c);
+  s.line.lineCodeLength = at;
+  writeDebugRecord(s);
+}
+
+void writeValuePosition(AssemblerState& s, const SymbolRecord& r, uint32_t position) {
+  std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
+  uint16_t at = 0;
+  code[at++] = rec::kListingValuePosition;
+  putLittle32(code, at, position);
+  code[at++] = r.section;
+  code[at++] = r.value.byte(0);
+  code[at++] = r.value.byte(1);
+  s.line.lineCodeLength = at;
+  writeDebugRecord(s);
+}
+
+/// One symbol's line and its continuation lines. False when the operator stopped the run.
+bool listSymbolLine(AssemblerState& s, const SymbolRecord& r, std::span<const uint16_t> refs) {
+  std::string& out = s.listing.listingLine;
+  const bool linkListing = s.object.linkListing;
+  if (r.definitionLine == 0) {
+    out += "  Pre";
+  } else {
+    appendNumber(out, r.definitionLine);
+  }
+  out.append(4, ' ');
+  const std::string_view name = nameView(r.name);
+  out += name;
+  out.append(kNameSize - name.size(), ' ');
+  out.push_back((r.kind & (kind::kEqu | kind::kSet)) ? '=' : ' ');
+
+  // In link-listing mode p is where the value field (column 42) stands in the disk listing.
+  const uint32_t p = linkListing ? noteListingPosition(s) : 0;
+  if (r.kind & kind::kExternal) {
+    // "External" starts two columns into the value field.
+    if (linkListing) writeExternalPosition(s, r, p + 2);
+    out += "  External  ";
+  } else {
+    // The position of the blank just before the four digits.
+    if (linkListing && (r.kind & kind::kRelocatable)) writeValuePosition(s, r, p + 1);
+    out += "  ";
+    hexByte(s, r.value.byte(1));
+    hexByte(s, r.value.byte(0));
+    out.append(6, ' ');
+  }
+
+  const unsigned perLine = s.listing.referencesPerLine;
+  unsigned count = 0;
+  for (uint16_t line : refs) {
+    if (count == perLine) {
+      out.push_back('\n');
+      printListingLine(s);
+      pageHeadingCheck(s);
+      if (s.driver.operatorState == kOperatorStopped) return false;
+      out.append(kReferenceIndent, ' ');
+      count = 0;
+    }
+    ++count;
+    out += "  ";
+    appendNumber(out, line);
+  }
+  out.push_back('\n');
+  printListingLine(s);
+  return true;
+}
+
+}  // namespace
+
+uint8_t referencesPerLineFor(uint16_t pageWidth) {
+  // Narrow pages keep at least one reference a line: the unguarded formula would give 0, or
+  // wrap to a line far longer than the listing line.
+  int perLine = pageWidth >= 51 ? (pageWidth - 51) / 7 : 0;
+  if (pageWidth < 100) --perLine;
+  return static_cast<uint8_t>(std::clamp(perLine, 1, 255));
+}
+
+void listSymbolTable(AssemblerState& s) {
+  DriverState& d = s.driver;
+  ObjectState& o = s.object;
+  ListingState& l = s.listing;
+  const bool crossReference = d.crossReference;
+  if (!crossReference && !o.symbolsOption) return;
+  if (crossReference) {
+    d.listingDestination = d.savedDestination;  // the symbol table goes where set-up sent the listing
+    l.subtitleText = kColumnHeader;
+    l.titleText.assign(1, '\n');
+    l.linesOnPage = static_cast<uint16_t>(l.pageLength + 1);
+  }
+  SymbolRecord& location = locationSymbol(s);
+  location.listingMarks |= kListedMark;
+  o.debugPosition = (o.symbolsOption || o.linkListing) ? objectPosition(s) : 0;
+
+  ReferenceGroups references(s.symbols.crossReferences);
+  s.line.lineCodeLength = 0;
+  l.listingLine.clear();
+  for (SymbolRecord* r : symbolsInOrder(s)) {
+    r->listingMarks |= kListedMark;
+    pageHeadingCheck(s);
+    if (d.operatorState == kOperatorStopped) return;
+    if (o.symbolsOption && !(r->kind & (kind::kExternal | kind::kSectionName))) {
+      writeDebugSymbolRecord(s, *r);
+    }
+    if (crossReference && !listSymbolLine(s, *r, references.take(r->symbolNumber))) return;
+  }
+  if (crossReference) printListing(s, "\n");
+}
 
 }  // namespace ma85

@@ -9,6 +9,7 @@
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
 #include "isa8085/mnemonics.h"
+#include "listing/error_lines.h"
 #include "listing/listing.h"
 #include "macro/macro.h"
 #include "object/object_writer.h"
@@ -188,7 +189,7 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
   if (c == '\n' || c == '*' || c == ';') {
     if (c != '\n') line.noAddressLine = true;
     line.operandCursor = p;
-    // hook: in link-listing mode a line without operation carries a listing address record
+    // In link-listing mode a line without an operation carries a listing address record.
     if (!s.conditional.skipping && s.object.linkListing) line.addressRecordLine = true;
     return false;
   }
@@ -331,18 +332,18 @@ void processPass(AssemblerState& s) {
   DriverState& d = s.driver;
   LineState& line = s.line;
   for (bool first = true;; first = false) {
-    if (!first) {
-      if (d.passNumber == 1) {
-        accountPreviousLine(s);
-      } else {
-        // Pass 2 marks the section as pass 1 did, so that an ORG after code treats the section
-        // alike in both passes (otherwise pass 2 would move the section's origin).
-        if (s.line.lineCodeLength != 0) s.sections.sectionHasContent = true;
-        emitLineRecords(s);
-        if (d.diskFull) break;
-        // hook: in link-listing mode the per-byte relocation marks start afresh for each line
-        if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
-      }
+    if (d.passNumber == 1) {
+      if (!first) accountPreviousLine(s);
+    } else {
+      // Pass 2 marks the section as pass 1 did, so that an ORG after code treats the section
+      // alike in both passes (otherwise pass 2 would move the section's origin).
+      if (s.line.lineCodeLength != 0) s.sections.sectionHasContent = true;
+      // Before the first line this hands on what the start of the pass staged (the listing
+      // start record of link-listing mode).
+      emitLineRecords(s);
+      if (d.diskFull) break;
+      // In link-listing mode the per-byte relocation marks start afresh for each line.
+      if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
     }
     if (d.fatalStop) {
       reportFatalLine(s);
@@ -369,6 +370,7 @@ void processPass(AssemblerState& s) {
       line.commentBlock = false;
     }
     resetLineAfterTaken(s);
+    if (s.observer != nullptr) s.observer->lineTaken(s);
     pageHeadingCheck(s);
     if (d.operatorState == kOperatorStopped) break;
 

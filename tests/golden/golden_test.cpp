@@ -1,8 +1,10 @@
 // Golden runs: every folder under the golden directory that holds a `command` file is one case.
-// The other files of the folder are the input files; `console.in` is the console input and
+// The other files of the folder are the input files; `console.in` is the console input,
 // `failcreate` lists names whose creation fails, `readonly` names that may be read but not
-// written; `pending` marks a case not run yet. `expect/errors.txt`, when present, is the error
-// stream.
+// written, `keys` holds the keys the operator presses (one a line: pass, line number, then Esc,
+// Enter, a decimal key code or one character: the key is waiting from that line on); `pending`
+// marks a case not run yet. `expect/errors.txt`, when present, is the error stream;
+// `expect/printer.txt` is what the printer must receive (nothing when it is absent).
 // `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
 // run also checks that each line gives the same number of code bytes in both passes.
@@ -128,31 +130,77 @@ struct CaseRun {
   int status = 0;
   std::string console;
   std::string errors;
+  std::string printer;
   std::map<std::string, std::string> files;
   std::vector<std::string> passDisagreements;  // lines whose two passes placed unequal bytes
 };
 
-/// Injected file-system conditions of a case.
-struct FileConditions {
+/// Injected file-system conditions and the operator's keys of a case.
+struct CaseSetting {
+  std::string consoleIn;
   std::vector<std::string> failCreate;
   std::vector<std::string> readOnly;
+  std::vector<ScriptedConsole::TimedKey> keys;
+};
+
+/// The `keys` file: "pass line key" a line.
+std::vector<ScriptedConsole::TimedKey> timedKeys(const std::string& text) {
+  std::vector<ScriptedConsole::TimedKey> keys;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> w = words(line);
+    if (w.empty()) continue;
+    EXPECT_EQ(w.size(), 3u) << "keys: " << line;
+    if (w.size() != 3) continue;
+    int key = w[2] == "Esc" ? 0x1B : w[2] == "Enter" ? '\r' : w[2].size() == 1 ? w[2][0] : std::stoi(w[2]);
+    keys.push_back({std::stoi(w[0]), static_cast<unsigned>(std::stoul(w[1])), key});
+  }
+  return keys;
+}
+
+/// The recorder of every statement, which also lets the operator's keys become waiting.
+class KeyedRecorder : public LineRecorder {
+ public:
+  explicit KeyedRecorder(ScriptedConsole& console) : keys_(console) {}
+  void lineTaken(const AssemblerState& s) override { keys_.lineTaken(s); }
+
+ private:
+  OperatorKeys keys_;
 };
 
 CaseRun runCase(const std::vector<std::string>& args,
-                const std::map<std::string, std::string>& inputs, const std::string& consoleIn,
-                const FileConditions& conditions) {
-  LineRecorder recorder;
-  FakePlatform fake(consoleIn);
+                const std::map<std::string, std::string>& inputs, const CaseSetting& setting) {
+  FakePlatform fake(setting.consoleIn);
   fake.files.files = inputs;
-  fake.files.failCreate = conditions.failCreate;
-  fake.files.readOnly = conditions.readOnly;
+  fake.files.failCreate = setting.failCreate;
+  fake.files.readOnly = setting.readOnly;
+  fake.console.timedKeys = setting.keys;
+  KeyedRecorder recorder(fake.console);
   CaseRun r;
   r.status = runAssembler(args, fake.platform, &recorder);
   r.console = fake.console.output;
   r.errors = fake.console.errors;
+  r.printer = fake.printer.output;
   r.files = fake.files.files;
   r.passDisagreements = passDisagreements(recorder);
   return r;
+}
+
+/// What a run gave, for diffing by hand: below the build directory, never in the case folder.
+void writeActual(const std::string& caseName, const CaseRun& run) {
+  const fs::path dir = fs::path(MA85_GOLDEN_ACTUAL_DIR) / caseName;
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  fs::create_directories(dir / "files", ignored);
+  auto put = [](const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  };
+  put(dir / "console.txt", run.console);
+  put(dir / "printer.txt", run.printer);
+  put(dir / "errors.txt", run.errors);
+  put(dir / "exit", std::to_string(run.status) + "\n");
+  for (const auto& [name, bytes] : run.files) put(dir / "files" / name, bytes);
 }
 
 class GoldenTest : public testing::TestWithParam<GoldenCase> {};
@@ -166,17 +214,17 @@ TEST_P(GoldenTest, Matches) {
   ASSERT_TRUE(fs::is_regular_file(expect / "exit")) << "no expect/exit";
 
   std::vector<std::string> args = words(readFile(folder / "command"));
-  std::string consoleIn = readFile(folder / "console.in");
-  const FileConditions conditions{words(readFile(folder / "failcreate")),
-                                  words(readFile(folder / "readonly"))};
-  std::map<std::string, std::string> inputs =
-      filesBelow(folder, {"command", "console.in", "failcreate", "readonly", "pending", "expect"});
+  const CaseSetting setting{readFile(folder / "console.in"), words(readFile(folder / "failcreate")),
+                            words(readFile(folder / "readonly")), timedKeys(readFile(folder / "keys"))};
+  std::map<std::string, std::string> inputs = filesBelow(
+      folder, {"command", "console.in", "failcreate", "readonly", "keys", "pending", "expect"});
   std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
   std::vector<std::string> absent = words(readFile(expect / "absent"));
   std::vector<std::string> exitWords = words(readFile(expect / "exit"));
   ASSERT_EQ(exitWords.size(), 1u) << "expect/exit holds one number";
 
-  CaseRun run = runCase(args, inputs, consoleIn, conditions);
+  CaseRun run = runCase(args, inputs, setting);
+  writeActual(GetParam().name, run);
 
   EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
   // Pass 1 measures what pass 2 places: every line gives the same number of bytes in both.
@@ -187,6 +235,8 @@ TEST_P(GoldenTest, Matches) {
     std::string errorsDiff = firstDifference(readFile(expect / "errors.txt"), run.errors);
     EXPECT_TRUE(errorsDiff.empty()) << "error stream: " << errorsDiff;
   }
+  std::string printerDiff = firstDifference(readFile(expect / "printer.txt"), run.printer);
+  EXPECT_TRUE(printerDiff.empty()) << "printer output: " << printerDiff;
 
   for (const auto& [name, bytes] : expectedFiles) {
     auto it = run.files.find(name);
@@ -240,16 +290,26 @@ TEST_P(GoldenTest, Matches) {
   }
 
   // The object does not depend on where the listing goes: the same run with the listing off,
-  // on the terminal and on disk writes the same object and library files.
+  // on the terminal, on disk and on disk with the cross-reference writes the same object and
+  // library files.
   bool quiet = !args.empty() && args[0].size() >= 2 && args[0][0] == '-' &&
                (args[0][1] == 'Q' || args[0][1] == 'q');
   auto listingOption = std::find_if(args.begin() + (quiet ? 1 : 0), args.end(),
                                     [](const std::string& a) { return !a.empty() && a[0] == '-'; });
-  if (run.status == 0 && listingOption != args.end()) {
-    for (const char* variant : {"-N", "-T", "-D"}) {
+  // In link-listing mode the object records where the disk listing puts its text, so it
+  // differs with the listing by design.
+  bool linkListing = false;
+  for (const auto& [name, bytes] : run.files) {
+    if (inputs.count(name) || !(name.ends_with(".obj") || name.ends_with(".pak"))) continue;
+    DumpResult dump = dumpObject(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    if (dump.text.find(" listing-name ") != std::string::npos) linkListing = true;
+  }
+  if (run.status == 0 && listingOption != args.end() && !linkListing) {
+    for (const char* variant : {"-N", "-T", "-D", "-DX"}) {
       std::vector<std::string> other = args;
       other[static_cast<std::size_t>(listingOption - args.begin())] = variant;
-      CaseRun alt = runCase(other, inputs, consoleIn, conditions);
+      CaseRun alt = runCase(other, inputs, setting);
       for (const auto& [name, bytes] : run.files) {
         bool objectFile = name.size() > 4 && (name.ends_with(".obj") || name.ends_with(".pak"));
         if (objectFile && !inputs.count(name)) {
@@ -262,10 +322,11 @@ TEST_P(GoldenTest, Matches) {
 
   // A clean run that wrote an object file gives the same bytes when run again in the process.
   if (run.status == 0 && !expectedFiles.empty()) {
-    CaseRun again = runCase(args, inputs, consoleIn, conditions);
+    CaseRun again = runCase(args, inputs, setting);
     EXPECT_EQ(again.status, run.status) << "second run: exit status";
     EXPECT_TRUE(again.console == run.console) << "second run: console text differs";
     EXPECT_TRUE(again.files == run.files) << "second run: files differ";
+    EXPECT_TRUE(again.printer == run.printer) << "second run: printer output differs";
   }
 }
 

@@ -19,6 +19,17 @@ std::optional<std::string> ScriptedConsole::readLine() {
   return line;
 }
 
+void ScriptedConsole::reachLine(int pass, unsigned line) {
+  for (auto it = timedKeys.begin(); it != timedKeys.end();) {
+    if (pass > it->pass || (pass == it->pass && line >= it->line)) {
+      keys.push_back(it->key);
+      it = timedKeys.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 int ScriptedConsole::readKeyNoEcho() {
   if (keys.empty()) return -1;
   int k = keys.front();

@@ -27,6 +27,15 @@ class ScriptedConsole : public Console {
   std::string errors;   // the error stream
   std::string failure;  // set by a test: standard output lost text for this reason
   std::deque<int> keys;  // keystrokes the operator "types"
+  /// A keystroke that becomes waiting once the given line of the given pass is taken.
+  struct TimedKey {
+    int pass;
+    unsigned line;
+    int key;
+  };
+  std::vector<TimedKey> timedKeys;
+  /// Makes the timed keys due by this line waiting, in their order.
+  void reachLine(int pass, unsigned line);
 
  private:
   std::string input_;

@@ -20,6 +20,10 @@ RunResult runInMemory(const std::vector<std::string>& args,
   return r;
 }
 
+void OperatorKeys::lineTaken(const AssemblerState& s) {
+  console_.reachLine(s.driver.passNumber, s.driver.linesAssembled);
+}
+
 std::string hexBytes(const std::string& bytes) {
   std::string out;
   char buf[4];

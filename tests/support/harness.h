@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/assembler_state.h"
 #include "support/fake_platform.h"
-
-namespace ma85 {
-class LineObserver;
-}
 
 namespace ma85::test {
 
@@ -25,6 +22,17 @@ struct RunResult {
 RunResult runInMemory(const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& files,
                       const std::string& consoleInput = "", LineObserver* observer = nullptr);
+
+/// Makes the fake console's timed keys waiting as the run reaches their lines.
+class OperatorKeys : public LineObserver {
+ public:
+  explicit OperatorKeys(ScriptedConsole& console) : console_(console) {}
+  void lineTaken(const AssemblerState& s) override;
+  void lineDone(const AssemblerState&) override {}
+
+ private:
+  ScriptedConsole& console_;
+};
 
 /// Hexadecimal text of bytes, "3E 10 ...".
 std::string hexBytes(const std::string& bytes);

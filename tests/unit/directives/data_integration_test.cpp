@@ -101,8 +101,8 @@ TEST(DataIntegration, BytesAndErrorsOfEachLine) {
   }
 }
 
-// These wait for MASK and TWOCHAR, which are not built yet.
-const LineCase kPendingLineCases[] = {
+// MASK and TWOCHAR.
+const LineCase kMaskAndTwocharLineCases[] = {
     // MASK changes string characters and ASCII text, not FCC text.
     {"\tMASK 7FH,80H\n", "\tDB 'A'", "C1", ""},
     {"\tMASK 7FH,80H\n", "\tASCII A|", "C1", ""},
@@ -121,8 +121,8 @@ void expectLineCases(std::span<const LineCase> cases) {
   }
 }
 
-TEST(DataIntegration, DISABLED_BytesUnderMaskTwocharAndConditionals) {
-  expectLineCases(kPendingLineCases);
+TEST(DataIntegration, BytesUnderMaskAndTwochar) {
+  expectLineCases(kMaskAndTwocharLineCases);
 }
 
 const LineCase kConditionalLineCases[] = {

@@ -136,7 +136,7 @@ TEST(SetUpRun, QuietOnlyInFirstPlaceAndTheSignOn) {
   EXPECT_FALSE(loud.d().quietMode);
   EXPECT_EQ(loud.fake.console.output,
             "\n                   8085 Macro Assembler  -  Version 4.02a \n"
-            "                Portable edition for modern systems\n\n"
+            "                ma85, a macro cross-assembler for the 8085\n\n"
             "Unknown Command Line Option : Q\n");
 }
 

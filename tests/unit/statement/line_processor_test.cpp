@@ -8,6 +8,7 @@
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
+#include "listing/error_lines.h"
 #include "listing/listing.h"
 #include "source/source_reader.h"
 #include "directives/sections.h"

@@ -1,0 +1,4 @@
+	NOP
+	EXIT	"stop here"
+	NOP
+	NOP

@@ -1,0 +1,15 @@
+	TITLE	Monitor ; rev B
+	SUBTTL	Part 1
+	TOP	2
+	MESSG	Assembling part 2
+	ASCLIST	OFF
+	DB	1,2,3,4,5,6,7
+	NOP
+	PAGE
+	COMMENT	!
+some text
+end ! here
+	LLCHAR	?
+?L:	NOP
+	SPACES	OFF
+	DB	1+1

@@ -1,0 +1,6 @@
+	NOP
+	IF	0
+	PAGE
+	NOP
+	ENDIF
+	NOP

@@ -1,0 +1,5 @@
+	SYMBOLS
+	EXTRN	EXT
+zeta:	NOP
+Alpha	EQU	5
+beta:	CALL	EXT
