@@ -176,6 +176,13 @@ TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
        {"--diagnostics", "-Q", "prog"},
        {{"prog.asm", " IF 1\n NOP\n"}},
        "prog.asm:3: error: NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED\n"},
+      {"an expansion line counts as the line of the outermost call",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm",
+         "M MACRO\n FOO\n ENDM\nN MACRO\n NOP\n M\n ENDM\n NOP\n M\n N\n INCLUDE inc.asm\n"},
+        {"inc.asm", " NOP\n N\n"}},
+       "prog.asm:9: error: ILLEGAL MNEMONIC\nprog.asm:10: error: ILLEGAL MNEMONIC\n"
+       "inc.asm:2: error: ILLEGAL MNEMONIC\n"},
       {"not asked for", {"-Q", "prog"}, {{"prog.asm", " FOO\n"}}, ""},
       {"recognised in first place only",
        {"prog", "--diagnostics"},
