@@ -27,9 +27,12 @@ test-sanitize:
 	cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# Instructions per line and at start-up (callgrind), system calls, peak memory and terminal time
+# of the Release program, beside the figures before; then the in-process benchmarks.
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMA85_BENCH=ON -DMA85_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
+	python3 bench/measure.py --program build-bench/ma85 --generator bench/gen8085.py
 	@for b in build-bench/bench/bench_*; do [ -x $$b ] && $$b; done
 
 # The programs into $(PREFIX)/bin and their manual pages into $(PREFIX)/share/man/man1.

@@ -11,15 +11,17 @@ bool lookupMnemonic(AssemblerState& s) {
   // simply matches no row.
   char first = static_cast<char>(field[0] & 0xDF);
   if (first < 'A' || first > 'Z') return false;
-  std::size_t length = 0;
-  while (length < field.size() && field[length] != '\0') ++length;
-  if (length < 2 || length > 4) return false;
+  // The field is zero-filled after the name: its length shows at fixed places.
+  if (field[1] == '\0' || field[4] != '\0') return false;
+  const std::size_t length = field[2] == '\0' ? 2 : field[3] == '\0' ? 3 : 4;
 
   const MnemonicTable& table = mnemonicTables[length - 2];
   for (std::size_t row = table.index[static_cast<std::size_t>(first - 'A')];
        !table.rows[row].name.empty(); ++row) {
     const MnemonicRow& entry = table.rows[row];
-    if (entry.name != std::string_view(field.data(), length)) continue;
+    // Every name of a table has its length, and the group its first letter: the second
+    // letter settles most rows without a full comparison.
+    if (entry.name[1] != field[1] || entry.name != std::string_view(field.data(), length)) continue;
     s.isa.opcode = entry.opcode;
     s.isa.alternateOpcode = entry.alternateOpcode;
     entry.encoder(s);

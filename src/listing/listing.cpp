@@ -1,5 +1,6 @@
 #include "listing/listing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,18 @@ constexpr int kPairsPerLine = 3;
 
 void appendBlanks(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
+}
+
+/// The line number right-aligned in five columns, then two blanks.
+void appendLineNumber(std::string& out, unsigned number) {
+  char text[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::size_t first = 10;
+  do {
+    text[--first] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  first = std::min<std::size_t>(first, 5);
+  out.append(text + first, sizeof text - first);
 }
 
 /// Link-listing mode: prints what listingLine holds, flushes the disk listing and notes in
@@ -160,17 +173,12 @@ std::string_view untilLineFeed(const std::string& text) {
 
 }  // namespace
 
-void pageHeadingCheck(AssemblerState& s) {
-  DriverState& d = s.driver;
-  pollKeyboard(s);
-  if (d.operatorState == kOperatorStopped) return;
-  if (d.operatorState != 0) {
-    operatorConsole(s);
-    if (d.operatorState == kOperatorStopped) return;
-  }
-  ListingState& l = s.listing;
-  if (d.listingDestination == dest::kNone || l.linesOnPage < l.pageLength) return;
+namespace {
 
+/// Starts a new page with its heading. Out of line: the check before every line stays small.
+[[gnu::noinline]] void printPageHeading(AssemblerState& s) {
+  const DriverState& d = s.driver;
+  ListingState& l = s.listing;
   std::string heading;
   heading.reserve(l.pageWidth + l.topMargin + l.titleText.size() + l.subtitleText.size() + 16);
   if (l.pageNumber != 1) heading.push_back('\f');
@@ -194,18 +202,31 @@ void pageHeadingCheck(AssemblerState& s) {
   printListing(s, heading);
 }
 
+}  // namespace
+
+void pageHeadingCheck(AssemblerState& s) {
+  DriverState& d = s.driver;
+  pollKeyboard(s);
+  if (d.operatorState == kOperatorStopped) return;
+  if (d.operatorState != 0) {
+    operatorConsole(s);
+    if (d.operatorState == kOperatorStopped) return;
+  }
+  const ListingState& l = s.listing;
+  if (d.listingDestination == dest::kNone || l.linesOnPage < l.pageLength) return;
+  printPageHeading(s);
+}
+
 void hexByte(AssemblerState& s, uint8_t byte) {
   static constexpr char digits[] = "0123456789ABCDEF";
-  s.listing.listingLine.push_back(digits[byte >> 4]);
-  s.listing.listingLine.push_back(digits[byte & 15]);
+  const char pair[2] = {digits[byte >> 4], digits[byte & 15]};
+  s.listing.listingLine.append(pair, 2);
 }
 
 void listSourceLine(AssemblerState& s) {
   const LineState& line = s.line;
   std::string& out = s.listing.listingLine;
-  char number[16];
-  std::snprintf(number, sizeof number, "%5u  ", static_cast<unsigned>(s.driver.linesAssembled));
-  out += number;
+  appendLineNumber(out, s.driver.linesAssembled);
   listAddressField(s);
 
   int freeColumns = kCodeFieldColumns;
@@ -242,8 +263,8 @@ void resetListingForPass(AssemblerState& s) {
   // The page number is the driver's: it starts each module and each pass-2 title at 1, and
   // this reset runs after the first heading of pass 2 has been printed.
   l.linesOnPage = 0;
-  l.titleText = "\n";
-  l.subtitleText = "\n";
+  l.titleText.assign(1, '\n');  // assign(1, c): GCC 12 sees a false overlap in = "\n"
+  l.subtitleText.assign(1, '\n');
   l.conditionListing = true;
   l.macroListing = true;
   l.dataListing = true;

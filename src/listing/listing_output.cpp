@@ -1,5 +1,9 @@
 #include "listing/listing_output.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "driver/assembler_state.h"
 
 namespace ma85 {
@@ -9,24 +13,72 @@ namespace {
 constexpr std::size_t kDiskBlock = 8191;
 constexpr std::size_t kFoldIndent = 32;
 
+/// Finds the characters a writer treats on their own; each is searched for again only once the
+/// writer has passed it.
+template <std::size_t N>
+class SpecialFinder {
+ public:
+  SpecialFinder(std::string_view text, const std::array<char, N>& special)
+      : text_(text), special_(special) {
+    for (std::size_t k = 0; k < N; ++k) at_[k] = find(special_[k], 0);
+  }
+  /// Length of the run of ordinary characters at the start of rest, a tail of the text.
+  std::size_t plainRun(std::string_view rest) {
+    const std::size_t from = text_.size() - rest.size();
+    std::size_t end = text_.size();
+    for (std::size_t k = 0; k < N; ++k) {
+      if (at_[k] < from) at_[k] = find(special_[k], from);
+      end = std::min(end, at_[k]);
+    }
+    return end - from;
+  }
+
+ private:
+  std::size_t find(char c, std::size_t from) const {
+    const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+  }
+
+  std::string_view text_;
+  std::array<char, N> special_;
+  std::array<std::size_t, N> at_{};
+};
+
+/// Characters of a run that fit before the folding column; a line already at or past it takes
+/// one character before it folds.
+std::size_t fitting(std::size_t run, unsigned column, unsigned width) {
+  const std::size_t room = column < width ? width - column : 1;
+  return run < room ? run : room;
+}
+
 void writeTerminal(AssemblerState& s, std::string_view text) {
   std::string& out = s.listing.terminalText;
   out.clear();
   unsigned column = 0;
   const unsigned width = s.listing.pageWidth;
-  for (char c : text) {
+  SpecialFinder<3> special(text, {'\t', '\n', '\f'});
+  while (!text.empty()) {
+    const char c = text.front();
+    std::size_t used = 1;
     if (c == '\t') {
       unsigned next = (column / 8 + 1) * 8;
       out.append(next - column, ' ');
       column = next;
-      continue;
+      text.remove_prefix(1);
+      continue;  // a tab never folds the line
     }
     if (c == '\f') {
       out.push_back('\n');
+      ++column;
+    } else if (c == '\n') {
+      out.push_back('\n');
+      column = 0;
     } else {
-      out.push_back(c);
-      column = c == '\n' ? 0 : column + 1;
+      used = fitting(special.plainRun(text), column, width);
+      out.append(text.data(), used);
+      column += static_cast<unsigned>(used);
     }
+    text.remove_prefix(used);
     if (column >= width) {
       out.push_back('\n');
       out.append(kFoldIndent, ' ');
@@ -41,22 +93,29 @@ struct PrinterDiskSink {
   bool printer;
   bool disk;
 
-  void put(char c) {
-    if (printer) s.platform.printer.put(c);
-    if (disk) {
-      s.listing.diskListingBuffer.push_back(c);
+  void put(std::string_view run) {
+    if (printer) {
+      for (char c : run) s.platform.printer.put(c);
     }
+    if (disk) s.listing.diskListingBuffer.insert(s.listing.diskListingBuffer.end(), run.begin(), run.end());
   }
-  void putPrinterOnly(char c) {
-    if (printer) s.platform.printer.put(c);
+  void putPrinterOnly(std::size_t blanks) {
+    if (printer) {
+      for (std::size_t i = 0; i < blanks; ++i) s.platform.printer.put(' ');
+    }
   }
   void putDiskOnly(char c) {
     if (disk) s.listing.diskListingBuffer.push_back(c);
   }
   void lineEnd() {
-    put('\r');
-    put('\n');
+    put("\r\n");
     ++s.listing.linesOnPage;
+  }
+  /// Characters that may go to the disk buffer before it must be written: the buffer is written
+  /// as soon as it holds a whole block.
+  std::size_t roomInBlock() const {
+    const std::size_t size = s.listing.diskListingBuffer.size();
+    return !disk || size >= kDiskBlock ? kDiskBlock : kDiskBlock - size;
   }
   void blockCheck() {
     if (s.listing.diskListingBuffer.size() >= kDiskBlock) flushDiskListing(s);
@@ -66,24 +125,32 @@ struct PrinterDiskSink {
 void writePrinterDisk(AssemblerState& s, std::string_view text, uint8_t destination) {
   PrinterDiskSink sink{s, (destination & dest::kPrinter) != 0,
                        (destination & dest::kDisk) != 0 && s.driver.diskListingOpen};
+  static constexpr std::string_view kIndent = "                                ";
+  static_assert(kIndent.size() == kFoldIndent);
   unsigned column = 0;
   const unsigned width = s.listing.pageWidth;
-  for (char c : text) {
+  SpecialFinder<2> special(text, {'\t', '\n'});
+  while (!text.empty()) {
+    const char c = text.front();
+    std::size_t used = 1;
     if (c == '\t') {
       unsigned next = (column / 8 + 1) * 8;
-      for (unsigned i = column; i < next; ++i) sink.putPrinterOnly(' ');
+      sink.putPrinterOnly(next - column);
       sink.putDiskOnly('\t');
       column = next;
     } else if (c == '\n') {
       sink.lineEnd();
       column = 0;
     } else {
-      sink.put(c);
-      ++column;
+      used = fitting(special.plainRun(text), column, width);
+      used = std::min(used, sink.roomInBlock());
+      sink.put(text.substr(0, used));
+      column += static_cast<unsigned>(used);
     }
+    text.remove_prefix(used);
     if (column >= width) {
       sink.lineEnd();
-      for (std::size_t i = 0; i < kFoldIndent; ++i) sink.put(' ');
+      sink.put(kIndent);
       column = kFoldIndent;
     }
     sink.blockCheck();

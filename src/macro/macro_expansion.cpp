@@ -193,10 +193,12 @@ bool callMacro(AssemblerState& s) {
   return true;
 }
 
-bool nextExpansionLine(AssemblerState& s) {
+namespace {
+
+/// Builds the next line of the running expansion. Out of line, so that the test before every
+/// source line stays cheap.
+[[gnu::noinline]] bool buildExpansionLine(AssemblerState& s) {
   MacroState& m = s.macro;
-  m.lineFromExpansion = m.expansionActive;
-  if (!m.expansionActive) return false;
   // The run is ending (a stack overflow on the call line): no further line is built.
   if (s.driver.diskFull) return true;
   std::string& out = m.builtLine;
@@ -257,6 +259,15 @@ bool nextExpansionLine(AssemblerState& s) {
   line.lineLength = out.size();
   if (!s.listing.macroListing) line.suppressListing = true;
   return true;
+}
+
+}  // namespace
+
+bool nextExpansionLine(AssemblerState& s) {
+  MacroState& m = s.macro;
+  m.lineFromExpansion = m.expansionActive;
+  if (!m.expansionActive) return false;
+  return buildExpansionLine(s);
 }
 
 void endExpansion(AssemblerState& s) {

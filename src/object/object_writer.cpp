@@ -49,8 +49,29 @@ void putRecordByte(AssemblerState& s, uint8_t byte) {
   if (buffer.size() >= kObjectBufferSize) writeBuffer(s);
 }
 
+/// Bytes in runs, each stopping where putRecordByte (mark kObjectBufferSize) or putChecked
+/// (mark kObjectBlockSize) would write the buffer.
+// Out of line: the writer's callers stay small.
+template <std::size_t mark>
+[[gnu::noinline]] void putRun(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
+  std::vector<uint8_t>& buffer = s.object.objectBuffer;
+  while (count > 0) {
+    const std::size_t room = mark - std::min(buffer.size(), mark - 1);
+    const std::size_t run = std::min(count, room);
+    buffer.insert(buffer.end(), bytes, bytes + run);
+    bytes += run;
+    count -= run;
+    if (buffer.size() >= mark) writeBuffer(s);
+  }
+}
+
+void putRecordBytes(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
+  putRun<kObjectBufferSize>(s, bytes, count);
+}
+
 void putRecords(AssemblerState& s, std::vector<uint8_t>& records) {
-  for (uint8_t b : records) putRecordByte(s, b);
+  if (records.empty()) return;  // most lines stage none
+  putRecordBytes(s, records.data(), records.size());
   records.clear();
 }
 
@@ -140,9 +161,9 @@ void emitLineRecords(AssemblerState& s) {
   const uint16_t n = s.line.lineCodeLength;
   if (n != 0) {
     putRecords(s, o.locationBuffer);
-    putRecordByte(s, rec::kCode);
-    putRecordByte(s, static_cast<uint8_t>(n));
-    for (uint16_t i = 0; i < n; ++i) putChecked(s, s.line.lineCode[i]);
+    const uint8_t codeRecord[2] = {rec::kCode, static_cast<uint8_t>(n)};
+    putRecordBytes(s, codeRecord, 2);
+    putRun<kObjectBlockSize>(s, s.line.lineCode.data(), n);
     putRecords(s, o.relocationRecords);
     putRecords(s, o.externalRecords);
   }

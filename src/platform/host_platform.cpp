@@ -1,12 +1,10 @@
 #include "platform/host_platform.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -18,40 +16,6 @@ extern char** environ;
 #include <ctime>
 
 namespace ma85 {
-
-namespace {
-
-/// Non-canonical, no-echo input on the terminal for as long as it lives; the old settings come
-/// back on every path out.
-class RawTerminal {
- public:
-  RawTerminal() {
-    if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
-    termios raw = saved_;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    active_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-  }
-  ~RawTerminal() {
-    if (active_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-  }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
-  bool active() const { return active_; }
-
- private:
-  termios saved_{};
-  bool active_ = false;
-};
-
-/// Only a terminal has keys: piped or redirected input holds answers, never keystrokes. A run in
-/// the background leaves the terminal alone, since changing its modes would stop the run.
-bool onTerminal() {
-  return ::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
-}
-
-}  // namespace
 
 void HostConsole::write(std::string_view text) {
   std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
@@ -66,29 +30,20 @@ void HostConsole::writeError(std::string_view text) {
 }
 
 std::optional<std::string> HostConsole::readLine() {
+  keys_.beginLineInput();  // the operator sees what is typed and can correct it
   std::string line;
   int c;
+  bool ended = true;
   while ((c = std::fgetc(stdin)) != EOF) {
-    if (c == '\n') return line;
+    if (c == '\n') {
+      ended = false;
+      break;
+    }
     line.push_back(static_cast<char>(c));
   }
-  if (line.empty()) return std::nullopt;
+  keys_.endLineInput();
+  if (ended && line.empty()) return std::nullopt;
   return line;
-}
-
-bool HostConsole::keyWaiting() {
-  if (!onTerminal()) return false;
-  RawTerminal raw;
-  if (!raw.active()) return false;
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
-}
-
-int HostConsole::readKeyNoEcho() {
-  if (!onTerminal()) return -1;
-  RawTerminal raw;
-  unsigned char key = 0;
-  return ::read(STDIN_FILENO, &key, 1) == 1 ? key : -1;
 }
 
 HostPrinter::~HostPrinter() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/terminal_keys.h"
 
 namespace ma85 {
 
@@ -12,12 +13,13 @@ class HostConsole : public Console {
  public:
   void write(std::string_view text) override;
   std::optional<std::string> readLine() override;
-  bool keyWaiting() override;
-  int readKeyNoEcho() override;
+  bool keyWaiting() override { return keys_.keyWaiting(); }
+  int readKeyNoEcho() override { return keys_.readKey(); }
   void writeError(std::string_view text) override;
   std::string outputFailure() override { return failure_; }
 
  private:
+  TerminalKeys keys_;
   std::string failure_;  // why standard output first lost text
 };
 

@@ -1,5 +1,6 @@
 #include "source/source_reader.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "diag/diagnostics.h"
@@ -13,10 +14,24 @@ namespace {
 
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
+constexpr std::size_t kShortLine = 32;
+static_assert(sizeof(SourceStream::buffer) >= kSourceBlockSize + 1 + kShortLine);
 
 void makeEmpty(SourceStream& stream) {
   stream.buffer[0] = kBufferEnd;
   stream.readPosition = 0;
+  stream.dataEnd = 0;
+  stream.nextZero = 0;
+}
+
+/// Finds the first zero byte from the read position on: a line holding one is checked by the
+/// line processor, and the search is made again only once the reader has passed it.
+void findNextZero(SourceStream& stream, std::size_t position) {
+  const uint8_t* from = stream.buffer.data() + position;
+  const void* zero = std::memchr(from, 0, stream.dataEnd - position);
+  stream.nextZero = zero ? static_cast<std::size_t>(static_cast<const uint8_t*>(zero) -
+                                                    stream.buffer.data())
+                         : stream.dataEnd;
 }
 
 /// Reads the next block into the stream's buffer and returns the number of bytes the file
@@ -32,6 +47,10 @@ std::size_t readBlock(AssemblerState& s, SourceStream& stream) {
   }
   stream.buffer[count] = kBufferEnd;
   stream.readPosition = 0;
+  // A 1AH anywhere in the block ends its data: what follows it is never seen.
+  const void* mark = std::memchr(stream.buffer.data(), kBufferEnd, count + 1);
+  stream.dataEnd = static_cast<std::size_t>(static_cast<const uint8_t*>(mark) - stream.buffer.data());
+  findNextZero(stream, 0);
   return raw;
 }
 
@@ -40,13 +59,23 @@ struct LineBuilder {
   LineState& line;
   std::size_t length = 0;
   bool dropped = false;  // characters beyond the line's capacity were passed over
+  bool zero = false;     // a zero byte was among the characters taken
 
-  void store(char c) {
-    if (length < kLineCharacters) {
-      line.sourceLine[length++] = c;
-    } else {
+  void store(const uint8_t* text, std::size_t count) {
+    // Most lines are short: one move of fixed length copies them, and what it copies beyond the
+    // line lies after the line feed, where nothing is read.
+    if (length == 0 && count <= kShortLine) {
+      std::memcpy(line.sourceLine.data(), text, kShortLine);
+      length = count;
+      return;
+    }
+    std::size_t room = kLineCharacters - length;
+    if (count > room) {
+      count = room;
       dropped = true;
     }
+    std::memcpy(line.sourceLine.data() + length, text, count);
+    length += count;
   }
   // A carriage return stored just before a line feed in the buffer is the first half of a CR LF
   // pair; a line completed because the file has no more blocks keeps it.
@@ -55,35 +84,51 @@ struct LineBuilder {
       --length;
     line.sourceLine[length] = kLineFeed;
     line.lineLength = length;
+    line.mayHoldZero = zero;
+  }
+  /// Notes a zero byte among the characters of the stream up to `end`, taken into the line.
+  void noteZero(SourceStream& stream, std::size_t end) {
+    if (stream.nextZero >= end) return;
+    zero = true;
+    findNextZero(stream, end);
   }
 };
 
 enum class CopyResult { LineComplete, StreamEnded };
 
+/// Moves the rest of the buffer into the line and reads the next block; false when the file
+/// has no more blocks.
+[[gnu::noinline]] bool nextBlock(AssemblerState& s, SourceStream& stream, LineBuilder& builder,
+                                 bool isMain) {
+  builder.store(stream.buffer.data() + stream.readPosition, stream.dataEnd - stream.readPosition);
+  builder.noteZero(stream, stream.dataEnd);
+  stream.readPosition = stream.dataEnd;
+  std::size_t raw = readBlock(s, stream);
+  if (isMain) {
+    int64_t position = s.platform.files.tell(stream.file);
+    s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+    s.source.blockLength = static_cast<uint16_t>(raw);
+  }
+  return raw != 0;
+}
+
 /// Copies characters into sourceLine until a line feed ends the line or the file has no more
 /// blocks. The 1AH mark after the data of the buffer (or anywhere within it) sends the copy to
 /// the next block.
-CopyResult copyLine(AssemblerState& s, SourceStream& stream, LineBuilder& builder, bool isMain) {
-  for (;;) {
-    uint8_t c = stream.buffer[stream.readPosition];
-    if (c == kLineFeed) {
-      ++stream.readPosition;
+[[gnu::always_inline]] inline CopyResult copyLine(AssemblerState& s, SourceStream& stream,
+                                                  LineBuilder& builder, bool isMain) {
+  do {
+    const uint8_t* from = stream.buffer.data() + stream.readPosition;
+    if (const void* found = std::memchr(from, kLineFeed, stream.dataEnd - stream.readPosition)) {
+      const std::size_t count = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - from);
+      builder.store(from, count);
+      builder.noteZero(stream, stream.readPosition + count);
+      stream.readPosition += count + 1;
       builder.finish(true);
       return CopyResult::LineComplete;
     }
-    if (c == kBufferEnd) {
-      std::size_t raw = readBlock(s, stream);
-      if (isMain) {
-        int64_t position = s.platform.files.tell(stream.file);
-        s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
-        s.source.blockLength = static_cast<uint16_t>(raw);
-      }
-      if (raw == 0) return CopyResult::StreamEnded;
-      continue;
-    }
-    builder.store(static_cast<char>(c));
-    ++stream.readPosition;
-  }
+  } while (nextBlock(s, stream, builder, isMain));
+  return CopyResult::StreamEnded;
 }
 
 void closeInclude(AssemblerState& s) {

@@ -1,5 +1,6 @@
 #include "statement/line_processor.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "diag/diagnostics.h"
@@ -36,7 +37,7 @@ void accountPreviousLine(AssemblerState& s) {
   s.sections.sectionSize = s.sections.sectionSize + Int80::fromUnsigned(n);
 }
 
-/// lineLength follows the line feed wherever the line came from (source or expansion).
+/// An expansion line is ended by its line feed; the source reader sets lineLength itself.
 void markLineEnd(LineState& line) {
   std::size_t end = 0;
   while (end < kSourceLineSize - 1 && line.sourceLine[end] != '\n') ++end;
@@ -104,8 +105,10 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
   LineState& line = s.line;
   std::array<char, 61>& buffer = line.operationField;
   std::size_t stored = 0;
+  // Every scan below stops at the line feed that ends the line, so the text is read directly.
+  const char* text = line.sourceLine.data();
   std::size_t p = line.lineStart;
-  char c = line.at(p);
+  char c = text[p];
   bool hasLabel = false;
 
   if (c == '\n') {
@@ -123,9 +126,9 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
 
   if (isBlankOrTab(c)) {
     // An indented label must end with a colon.
-    while (isBlankOrTab(line.at(p))) ++p;
+    while (isBlankOrTab(text[p])) ++p;
     for (;;) {
-      char ch = line.at(p);
+      char ch = text[p];
       if (ch == ':') {
         ++p;
         hasLabel = true;
@@ -135,8 +138,8 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
       buffer[stored++] = ch;
       ++p;
       if (stored == kFieldNameLimit) {
-        while (!isFieldEndChar(line.at(p))) ++p;
-        hasLabel = line.at(p - 1) == ':';
+        while (!isFieldEndChar(text[p])) ++p;
+        hasLabel = text[p - 1] == ':';
         break;
       }
     }
@@ -144,7 +147,7 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
   } else {
     // A label in column 1: a ";" belongs to the name here.
     for (;;) {
-      char ch = line.at(p);
+      char ch = text[p];
       if (ch == ':') {
         ++p;
         break;
@@ -154,7 +157,7 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
       ++p;
       if (stored == kFieldNameLimit) {
         for (;;) {
-          char rest = line.at(p);
+          char rest = text[p];
           if (rest == ':') {
             ++p;
             break;
@@ -180,8 +183,9 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
 /// no operation.
 bool splitOperation(AssemblerState& s, std::size_t p) {
   LineState& line = s.line;
-  while (isBlankOrTab(line.at(p))) ++p;
-  char c = line.at(p);
+  const char* text = line.sourceLine.data();  // every scan stops at the line feed
+  while (isBlankOrTab(text[p])) ++p;
+  char c = text[p];
   if (c == '\n' || c == '*' || c == ';') {
     if (c != '\n') line.noAddressLine = true;
     line.operandCursor = p;
@@ -190,9 +194,10 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
     return false;
   }
   std::array<char, 61>& field = line.operationField;
+  field.fill(0);  // whole-array stores are cheaper than clearing after the name
   std::size_t stored = 0;
   for (;;) {
-    char ch = line.at(p);
+    char ch = text[p];
     if (ch == '\n') break;
     if (isBlankOrTab(ch) || ch == ';') {
       ++p;
@@ -201,17 +206,18 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
     field[stored++] = ch;
     ++p;
     if (stored == kFieldNameLimit) {
-      while (!isFieldEndChar(line.at(p))) ++p;
+      while (!isFieldEndChar(text[p])) ++p;
       break;
     }
   }
-  for (std::size_t i = stored; i < field.size(); ++i) field[i] = 0;
-  for (std::size_t i = 0; i + 1 < line.operationText.size(); ++i) line.operationText[i] = field[i];
+  static_assert(sizeof line.operationText < sizeof field);
+  std::memcpy(line.operationText.data(), field.data(), line.operationText.size() - 1);
   line.operationText.back() = 0;
-  while (isBlankOrTab(line.at(p))) ++p;
+  // The whole name part at once (zeros stay zeros): a fixed length the compiler can widen.
+  for (std::size_t i = 0; i < kFieldNameLimit; ++i) field[i] = upperCase(field[i]);
+  while (isBlankOrTab(text[p])) ++p;
   line.operandStart = p;
   line.operandCursor = p;
-  for (std::size_t i = 0; i < stored; ++i) field[i] = upperCase(field[i]);
   return true;
 }
 
@@ -276,6 +282,11 @@ bool lineIsListed(const AssemblerState& s) {
 /// A zero byte in the label, operation or operand field (outside quotes, before the comment)
 /// would change a name or a value without a trace.
 bool zeroByteInCode(const LineState& line) {
+  // Almost no line holds a zero byte at all: the reader or one search settles those.
+  if (!line.mayHoldZero || line.lineStart >= line.lineLength ||
+      std::memchr(line.sourceLine.data() + line.lineStart, '\0', line.lineLength - line.lineStart) ==
+          nullptr)
+    return false;
   char quote = 0;
   for (std::size_t i = line.lineStart; i < line.lineLength; ++i) {
     const char c = line.sourceLine[i];
@@ -340,14 +351,18 @@ void processPass(AssemblerState& s) {
     }
 
     resetLineBeforeTaken(s);
-    if (!nextExpansionLine(s)) readSourceLine(s);
+    const bool expansionLine = nextExpansionLine(s);
+    if (!expansionLine) readSourceLine(s);
     // ENDMOD in a macro body ends the pass at once, as it does in the source.
     if (s.source.endOfSource || d.diskFull) break;
 
     line.lineStart = 0;
     line.operandCursor = 0;
     line.operandStart = 0;
-    markLineEnd(line);
+    if (expansionLine) {
+      markLineEnd(line);
+      line.mayHoldZero = true;
+    }
     ++d.linesAssembled;
     s.listing.listingLine.clear();
     if (line.commentEndsAfterLine) {

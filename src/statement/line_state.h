@@ -20,6 +20,7 @@ struct LineState {
   // the line feed is never needed, but the slack keeps look-ahead by a few bytes safe.
   std::array<char, kSourceLineSize + 8> sourceLine{};
   std::size_t lineLength = 0;  // characters before the line feed
+  bool mayHoldZero = true;     // false only when the source reader saw no zero byte in the line
   std::size_t lineStart = 0;
   std::size_t operandCursor = 0;
   std::size_t operandStart = 0;

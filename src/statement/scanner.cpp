@@ -1,5 +1,6 @@
 #include "statement/scanner.h"
 
+#include <array>
 #include <bit>
 #include <cstdlib>
 
@@ -11,6 +12,16 @@
 namespace ma85 {
 
 namespace {
+
+/// Letters, digits, "_" and "$": the characters that always continue a term.
+constexpr auto kNameCharacter = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                         (c >= '0' && c <= '9') || c == '_' || c == '$';
+  }
+  return table;
+}();
 
 int digitValue(char c) {
   if (isDigit(c)) return c - '0';
@@ -211,18 +222,22 @@ bool scanTerm(AssemblerState& s) {
   const char first = line.at(start);
   if (first == '\'' || first == '"') return scanQuoted(s, start);
 
-  // a "*" where an operand is expected is the location counter
-  sc.termText.push_back(first == '*' ? '$' : first);
   std::size_t i = start + 1;
-  for (;; ++i) {
-    const char c = line.at(i);
-    if (isLetter(c) || isDigit(c) || c == '_' || c == '$') {
-      sc.termText.push_back(c);
-      continue;
+  if (first == '\n') {
+    sc.termText.push_back(first);
+  } else {
+    // The term is the text up to its end; the scan stops at the line feed at the latest.
+    const char* text = line.sourceLine.data();
+    for (;; ++i) {
+      const char c = text[i];
+      if (kNameCharacter[static_cast<unsigned char>(c)]) continue;
+      if (c == '\n' || c == ',' || c == '\t' || c == ' ' || c == ';') break;
+      if (matchOperator(line, i).row >= 0) break;
+      // anything else belongs to the term: A.B or X? is one term
     }
-    if (c == '\n' || c == ',' || c == '\t' || c == ' ' || c == ';') break;
-    if (matchOperator(line, i).row >= 0) break;
-    sc.termText.push_back(c);  // A.B or X? is one term
+    sc.termText.assign(text + start, i - start);
+    // a "*" where an operand is expected is the location counter
+    if (first == '*') sc.termText[0] = '$';
   }
   line.operandCursor = i;
   const std::size_t length = sc.termText.size();

@@ -130,6 +130,33 @@ TEST(SourceReader, BinaryFileEndsWithShortLines) {
   for (const std::string& l : lines) EXPECT_LE(l.size(), 511u);
 }
 
+// The reader tells the line processor which lines hold a zero byte, also when the line runs
+// across the block boundary (the lines before it end 2 bytes short of it) or the zero stands
+// alone.
+TEST(SourceReader, MarksTheLinesThatHoldAZeroByte) {
+  std::string file = std::string("AB\0C\n", 5) + "DEF\n" + repeatText("1234567\n", 909 * 9 / 8);
+  file.resize(8190, '\n');
+  file += std::string("A\0BCD\nEF\n\0\n", 11);  // the zero before the boundary
+  Reader r({{"prog.asm", file}});
+  std::vector<bool> zero;
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = r.next()) {
+    lines.push_back(*line);
+    zero.push_back(r.s->line.mayHoldZero);
+  }
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], std::string("AB\0C", 4));
+  EXPECT_TRUE(zero[0]);
+  EXPECT_FALSE(zero[1]);
+  const std::size_t straddling = lines.size() - 4;
+  EXPECT_EQ(lines[straddling], std::string("A\0BCD", 5));
+  EXPECT_TRUE(zero[straddling]);
+  EXPECT_FALSE(zero[straddling + 1]);  // EF
+  EXPECT_TRUE(zero[straddling + 2]);   // the zero alone
+  EXPECT_FALSE(zero[straddling + 3]);  // the empty line after the last line feed
+  for (std::size_t i = 1; i < straddling; ++i) EXPECT_FALSE(zero[i]) << i;
+}
+
 TEST(SourceReader, OffsetOfNextUnreadByte) {
   Reader r(Files{{"prog.asm", "AB\r\nCDE\nF"}});
   EXPECT_EQ(*r.next(), "AB");
