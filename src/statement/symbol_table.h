@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string_view>
@@ -44,14 +45,27 @@ struct LocalSlot {
   SymbolRecord record;
 };
 
+// A name is looked at as the four 8-byte words of its zero-padded form.
+inline std::array<uint64_t, 4> nameWords(const SymbolName& n) {
+  static_assert(sizeof(SymbolName) == 4 * sizeof(uint64_t));
+  std::array<uint64_t, 4> w;
+  std::memcpy(w.data(), n.data(), sizeof w);
+  return w;
+}
+
 struct SymbolNameHash {
   std::size_t operator()(const SymbolName& n) const noexcept {
-    uint64_t h = 14695981039346656037ull;
-    for (char c : n) {
-      if (c == 0) break;
-      h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-    }
-    return static_cast<std::size_t>(h);
+    const std::array<uint64_t, 4> w = nameWords(n);
+    uint64_t h = (w[0] * 0x9E3779B97F4A7C15ull) ^ (w[1] * 0xC2B2AE3D27D4EB4Full) ^
+                 (w[2] * 0x165667B19E3779F9ull) ^ (w[3] * 0xD6E8FEB86659FD93ull);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
+struct SymbolNameEqual {
+  bool operator()(const SymbolName& a, const SymbolName& b) const noexcept {
+    const std::array<uint64_t, 4> x = nameWords(a), y = nameWords(b);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
   }
 };
 
@@ -64,7 +78,7 @@ struct SymbolTable {
 
   std::deque<SymbolRecord> storage;  // every record of the table; addresses stay put
   std::array<SymbolBucket, kSymbolBuckets> buckets;
-  std::unordered_map<SymbolName, SymbolRecord*, SymbolNameHash> firstByName;
+  std::unordered_map<SymbolName, SymbolRecord*, SymbolNameHash, SymbolNameEqual> firstByName;
   SymbolRecord* location = nullptr;  // "$"
 
   std::deque<LocalSlot> localStore;
