@@ -1,5 +1,7 @@
 #include "statement/line_processor.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -23,6 +25,27 @@ namespace {
 
 // Names in the label and operation fields are cut to this many characters.
 constexpr std::size_t kFieldNameLimit = 33;
+
+// The characters that end a name in the label and operation fields, by kind of name.
+enum : uint8_t {
+  kEndsOperation = 1,      // blank, tab, ";" and the line feed
+  kEndsIndentedLabel = 2,  // those, ":" and "*"
+  kEndsColumnLabel = 4,    // blank, tab, ":" and the line feed: a ";" belongs to the name
+};
+constexpr std::array<uint8_t, 256> kNameStops = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned char c : {' ', '\t', '\n'}) t[c] = kEndsOperation | kEndsIndentedLabel | kEndsColumnLabel;
+  t[';'] = kEndsOperation | kEndsIndentedLabel;
+  t['*'] = kEndsIndentedLabel;
+  t[':'] = kEndsIndentedLabel | kEndsColumnLabel;
+  return t;
+}();
+
+/// Where the name from `p` ends: the first character of the kind given.
+std::size_t nameEnd(const char* text, std::size_t p, uint8_t kind) {
+  while ((kNameStops[static_cast<unsigned char>(text[p])] & kind) == 0) ++p;
+  return p;
+}
 
 enum class LineEnd {
   CheckOperand,  // the end-of-operand check, then the listing decision
@@ -127,49 +150,34 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
   if (isBlankOrTab(c)) {
     // An indented label must end with a colon.
     while (isBlankOrTab(text[p])) ++p;
-    for (;;) {
-      char ch = text[p];
-      if (ch == ':') {
-        ++p;
-        hasLabel = true;
-        break;
-      }
-      if (ch == '\n' || ch == ';' || ch == '*' || isBlankOrTab(ch)) break;
-      buffer[stored++] = ch;
-      ++p;
-      if (stored == kFieldNameLimit) {
-        while (!isFieldEndChar(text[p])) ++p;
-        hasLabel = text[p - 1] == ':';
-        break;
-      }
+    const std::size_t start = p;
+    const std::size_t stop = nameEnd(text, start, kEndsIndentedLabel);
+    if (stop - start < kFieldNameLimit) {
+      stored = stop - start;
+      hasLabel = text[stop] == ':';
+      p = hasLabel ? stop + 1 : stop;
+    } else {
+      // past the limit only the end of the field counts: a colon just before it makes a label
+      stored = kFieldNameLimit;
+      p = start + kFieldNameLimit;
+      while (!isFieldEndChar(text[p])) ++p;
+      hasLabel = text[p - 1] == ':';
     }
     if (!hasLabel) return line.lineStart;
+    std::memcpy(buffer.data(), text + start, stored);
   } else {
     // A label in column 1: a ";" belongs to the name here.
-    for (;;) {
-      char ch = text[p];
-      if (ch == ':') {
-        ++p;
-        break;
-      }
-      if (ch == '\n' || isBlankOrTab(ch)) break;
-      buffer[stored++] = ch;
-      ++p;
-      if (stored == kFieldNameLimit) {
-        for (;;) {
-          char rest = text[p];
-          if (rest == ':') {
-            ++p;
-            break;
-          }
-          if (isFieldEndChar(rest)) break;
-          ++p;
-        }
-        break;
-      }
+    const std::size_t start = p;
+    p = nameEnd(text, start, kEndsColumnLabel);
+    stored = std::min(p - start, kFieldNameLimit);
+    if (p - start > kFieldNameLimit) {
+      // past the limit a ";" ends the field as well
+      p = start + kFieldNameLimit;
+      while (text[p] != ':' && !isFieldEndChar(text[p])) ++p;
     }
+    if (text[p] == ':') ++p;
+    std::memcpy(buffer.data(), text + start, stored);
   }
-
   line.operandCursor = p;
   defineLabel(s, std::string_view(buffer.data(), stored));
   if (s.driver.outOfMemory) {
@@ -195,21 +203,12 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
   }
   std::array<char, 61>& field = line.operationField;
   field.fill(0);  // whole-array stores are cheaper than clearing after the name
-  std::size_t stored = 0;
-  for (;;) {
-    char ch = text[p];
-    if (ch == '\n') break;
-    if (isBlankOrTab(ch) || ch == ';') {
-      ++p;
-      break;
-    }
-    field[stored++] = ch;
-    ++p;
-    if (stored == kFieldNameLimit) {
-      while (!isFieldEndChar(text[p])) ++p;
-      break;
-    }
-  }
+  const std::size_t end = nameEnd(text, p, kEndsOperation);
+  const std::size_t length = end - p;
+  std::memcpy(field.data(), text + p, std::min(length, kFieldNameLimit));
+  p = end;
+  // a name within the limit takes its blank, tab or ";" along; a longer one leaves it
+  if (length < kFieldNameLimit && text[p] != '\n') ++p;
   static_assert(sizeof line.operationText < sizeof field);
   std::memcpy(line.operationText.data(), field.data(), line.operationText.size() - 1);
   line.operationText.back() = 0;
