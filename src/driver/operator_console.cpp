@@ -36,8 +36,8 @@ void redirect(AssemblerState& s, uint8_t destination, uint8_t listingMode, uint1
 
 void pollKeyboard(AssemblerState& s) {
   DriverState& d = s.driver;
-  if (d.operatorState == kOperatorStopped) return;
   if ((d.linesAssembled & d.keyboardPollMask) != 0) return;
+  if (d.operatorState == kOperatorStopped) return;
   Console& console = s.platform.console;
   if (console.keyWaiting()) {
     d.operatorState = console.readKeyNoEcho() == kEscape ? 1 : 0;
