@@ -5,6 +5,17 @@
 
 namespace ma85 {
 
+namespace {
+
+/// A name of at most four letters is compared in place, letter by letter.
+bool sameLetters(std::string_view name, const char* field) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] != field[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 bool lookupMnemonic(AssemblerState& s) {
   const auto& field = s.line.operationField;
   // Clearing the case bit lets a lower-case first letter through this test; such a name then
@@ -21,7 +32,7 @@ bool lookupMnemonic(AssemblerState& s) {
     const MnemonicRow& entry = table.rows[row];
     // Every name of a table has its length, and the group its first letter: the second
     // letter settles most rows without a full comparison.
-    if (entry.name[1] != field[1] || entry.name != std::string_view(field.data(), length)) continue;
+    if (entry.name[1] != field[1] || !sameLetters(entry.name, field.data())) continue;
     s.isa.opcode = entry.opcode;
     s.isa.alternateOpcode = entry.alternateOpcode;
     entry.encoder(s);
