@@ -20,10 +20,16 @@ inline constexpr std::size_t kSectionSelectBufferSize = 50;
 inline constexpr std::size_t kLocationBufferSize = 50;
 inline constexpr std::size_t kListingLinkBufferSize = 1285;
 
+/// Bytes not yet written to the object file; `size` is the fill position. Every put leaves
+/// the buffer short of full (it is written out at its marks), so the next byte has room.
+struct ObjectBuffer {
+  std::array<uint8_t, kObjectBufferSize> bytes;
+  std::size_t size = 0;
+};
+
 struct ObjectState {
   // Every buffer gets its room once per run, so filling them never allocates.
   ObjectState() {
-    objectBuffer.reserve(kObjectBufferSize);
     relocationRecords.reserve(kRelocationBufferSize);
     externalRecords.reserve(kExternalBufferSize);
     sectionSelectBuffer.reserve(kSectionSelectBufferSize);
@@ -33,9 +39,9 @@ struct ObjectState {
 
   FileHandle objectFile = kNoFile;
   std::string objectTemporary;  // the name the object file is written under until the run ends
-  // Bytes not yet written to the file; its size is the fill position. It goes out in blocks
-  // of 8192 bytes (a block ending in a code byte may carry the spare bytes as well).
-  std::vector<uint8_t> objectBuffer;
+  // It goes out in blocks of 8192 bytes (a block ending in a code byte may carry the spare
+  // bytes as well).
+  ObjectBuffer objectBuffer;
   // Records staged by the current line, written with its code at the start of the next line.
   std::vector<uint8_t> relocationRecords;
   std::vector<uint8_t> externalRecords;

@@ -1,6 +1,7 @@
 #include "object/object_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "driver/assembler_state.h"
 
@@ -27,26 +28,26 @@ void seekObject(AssemblerState& s, uint32_t position) {
 }
 
 void writeBuffer(AssemblerState& s) {
-  std::vector<uint8_t>& buffer = s.object.objectBuffer;
-  writeToFile(s, buffer.data(), buffer.size());
-  buffer.clear();
+  ObjectBuffer& buffer = s.object.objectBuffer;
+  writeToFile(s, buffer.bytes.data(), buffer.size);
+  buffer.size = 0;
 }
 
 // A staged or code byte: once the fill position reaches the 8192 mark, everything up to and
 // including this byte goes out.
 void putChecked(AssemblerState& s, uint8_t byte) {
-  std::vector<uint8_t>& buffer = s.object.objectBuffer;
-  buffer.push_back(byte);
-  if (buffer.size() >= kObjectBlockSize) writeBuffer(s);
+  ObjectBuffer& buffer = s.object.objectBuffer;
+  buffer.bytes[buffer.size++] = byte;
+  if (buffer.size >= kObjectBlockSize) writeBuffer(s);
 }
 
 // A record byte behind a line's code is not tested against the mark; the spare room takes it.
 // Only a buffer with no room left at all is written early, which changes when the bytes are
 // written but never what the file holds.
 void putRecordByte(AssemblerState& s, uint8_t byte) {
-  std::vector<uint8_t>& buffer = s.object.objectBuffer;
-  buffer.push_back(byte);
-  if (buffer.size() >= kObjectBufferSize) writeBuffer(s);
+  ObjectBuffer& buffer = s.object.objectBuffer;
+  buffer.bytes[buffer.size++] = byte;
+  if (buffer.size >= kObjectBufferSize) writeBuffer(s);
 }
 
 /// Bytes in runs, each stopping where putRecordByte (mark kObjectBufferSize) or putChecked
@@ -54,14 +55,15 @@ void putRecordByte(AssemblerState& s, uint8_t byte) {
 // Out of line: the writer's callers stay small.
 template <std::size_t mark>
 [[gnu::noinline]] void putRun(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
-  std::vector<uint8_t>& buffer = s.object.objectBuffer;
+  ObjectBuffer& buffer = s.object.objectBuffer;
   while (count > 0) {
-    const std::size_t room = mark - std::min(buffer.size(), mark - 1);
+    const std::size_t room = mark - std::min(buffer.size, mark - 1);
     const std::size_t run = std::min(count, room);
-    buffer.insert(buffer.end(), bytes, bytes + run);
+    std::memcpy(buffer.bytes.data() + buffer.size, bytes, run);
+    buffer.size += run;
     bytes += run;
     count -= run;
-    if (buffer.size() >= mark) writeBuffer(s);
+    if (buffer.size >= mark) writeBuffer(s);
   }
 }
 
@@ -135,7 +137,7 @@ uint32_t objectPosition(AssemblerState& s) {
     s.driver.diskFull = true;  // positions in the header would be wrong
     return 0;
   }
-  return static_cast<uint32_t>(at + static_cast<int64_t>(s.object.objectBuffer.size()));
+  return static_cast<uint32_t>(at + static_cast<int64_t>(s.object.objectBuffer.size));
 }
 
 void writeStaged(AssemblerState& s) {
@@ -293,7 +295,7 @@ void writeModuleTrailer(AssemblerState& s) {
 
 void resetObjectForModule(AssemblerState& s) {
   ObjectState& o = s.object;
-  o.objectBuffer.clear();
+  o.objectBuffer.size = 0;
   clearLineRecords(s);
   o.locationBuffer.clear();
   o.relocatedByteMarks.fill(false);
