@@ -1,8 +1,10 @@
 // One symbol: the 59-byte record that is also written whole into the object file.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "expr/int80.h"
@@ -37,14 +39,12 @@ using SymbolName = std::array<char, kNameSize>;  // zero-padded, case kept
 /// Zero-padded copy of the first 32 characters of a name.
 inline SymbolName makeSymbolName(std::string_view text) {
   SymbolName n{};
-  for (std::size_t i = 0; i < text.size() && i < kNameSize; ++i) n[i] = text[i];
+  std::memcpy(n.data(), text.data(), std::min(text.size(), kNameSize));
   return n;
 }
 
 inline std::string_view nameView(const SymbolName& n) {
-  std::size_t len = 0;
-  while (len < kNameSize && n[len] != 0) ++len;
-  return std::string_view(n.data(), len);
+  return std::string_view(n.data(), strnlen(n.data(), kNameSize));
 }
 
 struct SymbolRecord {
