@@ -241,7 +241,7 @@ bool scanTerm(AssemblerState& s) {
   }
   line.operandCursor = i;
   const std::size_t length = sc.termText.size();
-  sc.termText.append(" \n");
+  sc.termText.append(std::string_view(" \n"));  // where the number scan stops
   const std::string_view term(sc.termText.data(), length);
 
   const bool local = isLocalName(s, term);
