@@ -235,7 +235,7 @@ bool scanTerm(AssemblerState& s) {
       if (matchOperator(line, i).row >= 0) break;
       // anything else belongs to the term: A.B or X? is one term
     }
-    sc.termText.assign(text + start, i - start);
+    sc.termText.append(text + start, i - start);  // termText was emptied above
     // a "*" where an operand is expected is the location counter
     if (first == '*') sc.termText[0] = '$';
   }
