@@ -265,7 +265,7 @@ void resetExprForPass(AssemblerState& s) {
   s.expr.spacesSwitch = true;
 }
 void resetOperandsForLine(AssemblerState& s) {
-  s.expr.operands.fill(OperandAttributes{});
+  s.expr.operands = {};
   s.expr.operandSlot = 1;
 }
 
