@@ -5,17 +5,6 @@
 
 namespace ma85 {
 
-namespace {
-
-/// A name of at most four letters is compared in place, letter by letter.
-bool sameLetters(std::string_view name, const char* field) {
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (name[i] != field[i]) return false;
-  return true;
-}
-
-}  // namespace
-
 bool lookupMnemonic(AssemblerState& s) {
   const auto& field = s.line.operationField;
   // Clearing the case bit lets a lower-case first letter through this test; such a name then
@@ -26,13 +15,14 @@ bool lookupMnemonic(AssemblerState& s) {
   if (field[1] == '\0' || field[4] != '\0') return false;
   const std::size_t length = field[2] == '\0' ? 2 : field[3] == '\0' ? 3 : 4;
 
+  const uint32_t key = packedName(std::string_view(field.data(), length));
+
   const MnemonicTable& table = mnemonicTables[length - 2];
+  // the empty row that ends the group packs to 0
   for (std::size_t row = table.index[static_cast<std::size_t>(first - 'A')];
-       !table.rows[row].name.empty(); ++row) {
+       table.rows[row].key != 0; ++row) {
     const MnemonicRow& entry = table.rows[row];
-    // Every name of a table has its length, and the group its first letter: the second
-    // letter settles most rows without a full comparison.
-    if (entry.name[1] != field[1] || !sameLetters(entry.name, field.data())) continue;
+    if (entry.key != key) continue;
     s.isa.opcode = entry.opcode;
     s.isa.alternateOpcode = entry.alternateOpcode;
     entry.encoder(s);

@@ -10,10 +10,23 @@ struct AssemblerState;
 
 using Handler = void (*)(AssemblerState&);
 
+/// The letters of a name of up to four, packed into one word (the first in the low byte), so
+/// that a row is recognised by one comparison. An empty name packs to 0.
+constexpr uint32_t packedName(std::string_view name) {
+  uint32_t key = 0;
+  for (std::size_t i = 0; i < name.size() && i < 4; ++i)
+    key |= static_cast<uint32_t>(static_cast<uint8_t>(name[i])) << (8 * i);
+  return key;
+}
+
 /// One mnemonic: its name (2, 3 or 4 upper-case letters), its opcodes and its encoding class.
 /// A row with an empty name ends a letter group.
 struct MnemonicRow {
+  constexpr MnemonicRow(std::string_view n, uint8_t op, uint8_t alternate, Handler e)
+      : name(n), key(packedName(n)), opcode(op), alternateOpcode(alternate), encoder(e) {}
+
   std::string_view name;
+  uint32_t key;  // packedName(name)
   uint8_t opcode;
   uint8_t alternateOpcode;  // the M or PSW form; 0 where the class has none
   Handler encoder;
