@@ -163,7 +163,7 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
       while (!isFieldEndChar(text[p])) ++p;
       hasLabel = text[p - 1] == ':';
     }
-    if (!hasLabel) return line.lineStart;
+    if (!hasLabel) return start;  // the name is the operation
     std::memcpy(buffer.data(), text + start, stored);
   } else {
     // A label in column 1: a ";" belongs to the name here.
