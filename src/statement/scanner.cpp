@@ -74,6 +74,14 @@ bool scanDigits(AssemblerState& s, unsigned base, bool trial) {
   for (;;) {
     const char c = t[i];
     if (c == ' ') break;
+    // No stop character is a digit of its base: a digit is taken straight away.
+    const int digit = digitValue(c);
+    if (digit >= 0 && digit < static_cast<int>(base) && !(needLeadingDigit && i == 0 && digit > 9)) {
+      value = shiftUp(value, base) + Int80::fromUnsigned(static_cast<uint64_t>(digit));
+      anyDigit = true;
+      ++i;
+      continue;
+    }
     if (c == ':' || isStopCharacter(base, c, i)) {
       ++i;
       break;
@@ -85,16 +93,10 @@ bool scanDigits(AssemblerState& s, unsigned base, bool trial) {
       if (t[i] == ':') ++i;
       break;
     }
-    // the value moves up before the character is judged, so a bad digit leaves it shifted
+    // a bad digit leaves the value shifted, as if it had been taken
     value = shiftUp(value, base);
-    const int digit = digitValue(c);
-    if (digit < 0 || digit >= static_cast<int>(base) || (needLeadingDigit && i == 0 && digit > 9)) {
-      if (!trial) reportUndefined(s);
-      return false;
-    }
-    value = value + Int80::fromUnsigned(static_cast<uint64_t>(digit));
-    anyDigit = true;
-    ++i;
+    if (!trial) reportUndefined(s);
+    return false;
   }
   if (!anyDigit || t[i] != ' ') {
     if (!trial) reportUndefined(s);
