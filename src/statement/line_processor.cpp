@@ -34,7 +34,8 @@ enum : uint8_t {
 };
 constexpr std::array<uint8_t, 256> kNameStops = [] {
   std::array<uint8_t, 256> t{};
-  for (unsigned char c : {' ', '\t', '\n'}) t[c] = kEndsOperation | kEndsIndentedLabel | kEndsColumnLabel;
+  for (unsigned char c : {' ', '\t', '\n'})
+    t[c] = kEndsOperation | kEndsIndentedLabel | kEndsColumnLabel;
   t[';'] = kEndsOperation | kEndsIndentedLabel;
   t['*'] = kEndsIndentedLabel;
   t[':'] = kEndsIndentedLabel | kEndsColumnLabel;
@@ -122,9 +123,15 @@ void commentBlockLine(AssemblerState& s) {
   line.noAddressLine = true;
 }
 
-/// Splits off the label; returns where the operation field search starts, or npos when the
-/// line is finished (empty or comment line).
-std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
+/// Where the search for the operation starts (npos when the line is finished), and where the
+/// operation's name ends when the label scan has found that already.
+struct OperationStart {
+  std::size_t at;
+  std::size_t knownNameEnd = std::string_view::npos;
+};
+
+/// Splits off the label and tells where the operation field search starts.
+OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
   LineState& line = s.line;
   std::array<char, 61>& buffer = line.operationField;
   std::size_t stored = 0;
@@ -138,14 +145,14 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
     line.noAddressLine = true;
     end = LineEnd::CheckOperand;
     line.operandCursor = p;
-    return std::string_view::npos;
+    return {std::string_view::npos};
   }
   if (c == '*' || c == ';') {
     line.noAddressLine = true;
     end = LineEnd::ListOnly;
-    return std::string_view::npos;
+    return {std::string_view::npos};
   }
-  if (c == '.') return p;
+  if (c == '.') return {p};
 
   if (isBlankOrTab(c)) {
     // An indented label must end with a colon.
@@ -163,7 +170,12 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
       while (!isFieldEndChar(text[p])) ++p;
       hasLabel = text[p - 1] == ':';
     }
-    if (!hasLabel) return start;  // the name is the operation
+    if (!hasLabel) {
+      // the name is the operation; its end is known unless it ran on past "*" or the limit
+      const bool ended = stored < kFieldNameLimit &&
+                         (kNameStops[static_cast<unsigned char>(text[stop])] & kEndsOperation) != 0;
+      return {start, ended ? stop : std::string_view::npos};
+    }
     std::memcpy(buffer.data(), text + start, stored);
   } else {
     // A label in column 1: a ";" belongs to the name here.
@@ -182,15 +194,16 @@ std::size_t splitLabel(AssemblerState& s, LineEnd& end) {
   defineLabel(s, std::string_view(buffer.data(), stored));
   if (s.driver.outOfMemory) {
     end = LineEnd::EndPass;
-    return std::string_view::npos;
+    return {std::string_view::npos};
   }
-  return p;
+  return {p};
 }
 
 /// Reads the operation name into operationField and operationText; false when the line has
 /// no operation.
-bool splitOperation(AssemblerState& s, std::size_t p) {
+bool splitOperation(AssemblerState& s, OperationStart from) {
   LineState& line = s.line;
+  std::size_t p = from.at;
   const char* text = line.sourceLine.data();  // every scan stops at the line feed
   while (isBlankOrTab(text[p])) ++p;
   char c = text[p];
@@ -203,7 +216,9 @@ bool splitOperation(AssemblerState& s, std::size_t p) {
   }
   std::array<char, 61>& field = line.operationField;
   field.fill(0);  // whole-array stores are cheaper than clearing after the name
-  const std::size_t end = nameEnd(text, p, kEndsOperation);
+  const std::size_t end = from.knownNameEnd != std::string_view::npos
+                              ? from.knownNameEnd
+                              : nameEnd(text, p, kEndsOperation);
   const std::size_t length = end - p;
   std::memcpy(field.data(), text + p, std::min(length, kFieldNameLimit));
   p = end;
@@ -317,10 +332,10 @@ LineEnd handleLine(AssemblerState& s) {
     return LineEnd::ListOnly;
   }
   LineEnd end = LineEnd::CheckOperand;
-  std::size_t p = splitLabel(s, end);
-  if (p == std::string_view::npos) return end;
+  const OperationStart operation = splitLabel(s, end);
+  if (operation.at == std::string_view::npos) return end;
   if (!s.conditional.skipping && zeroByteInCode(line)) reportError(s, ErrorCode::SyntaxError);
-  if (!splitOperation(s, p)) return LineEnd::ListOnly;
+  if (!splitOperation(s, operation)) return LineEnd::ListOnly;
   dispatch(s);
   return LineEnd::CheckOperand;
 }
