@@ -52,8 +52,7 @@ SymbolRecord prepareRecord(AssemblerState& s, const SymbolName& name, uint16_t l
 }
 
 SymbolRecord* findInTable(SymbolTable& t, const SymbolName& name) {
-  const auto it = t.firstByName.find(name);
-  return it == t.firstByName.end() ? nullptr : it->second;
+  return t.firstByName.find(name);
 }
 
 SymbolRecord* findInScope(SymbolTable& t, const SymbolName& name) {
@@ -79,7 +78,7 @@ SymbolRecord* appendRecord(AssemblerState& s, const SymbolRecord& prepared) {
   t.storage.push_back(prepared);
   SymbolRecord* record = &t.storage.back();
   bucket.records.push_back(record);
-  t.firstByName.emplace(record->name, record);  // the first of a name is the one found
+  t.firstByName.enterFirst(record);  // the first of a name is the one found
   return record;
 }
 
@@ -262,7 +261,7 @@ void enterLocation(AssemblerState& s) {
   t.storage.push_back(r);
   t.location = &t.storage.back();
   t.buckets[kLocationBucket].records.push_back(t.location);
-  t.firstByName.emplace(t.location->name, t.location);
+  t.firstByName.enterFirst(t.location);
 }
 
 /// CODE and DATA, the names of sections 0 and 1, are defined before the first line.
@@ -349,6 +348,36 @@ SymbolRecord* lookupSymbol(AssemblerState& s, std::string_view name, bool defini
   return r;
 }
 
+void SymbolIndex::clear(std::size_t expected) {
+  std::size_t size = 1;
+  while (size < 2 * expected) size *= 2;
+  slots_.assign(size, nullptr);
+  count_ = 0;
+}
+
+std::size_t SymbolIndex::slotOf(const SymbolName& name) const {
+  // The words of the name are mixed into the high bits of the product, which pick the slot.
+  const std::array<uint64_t, 4> w = nameWords(name);
+  const uint64_t mixed = (w[0] ^ (w[1] * 0xC2B2AE3D27D4EB4Full) ^ (w[2] * 0x165667B19E3779F9ull) ^
+                          (w[3] * 0xD6E8FEB86659FD93ull)) *
+                         0x9E3779B97F4A7C15ull;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(mixed >> 32) & mask;
+  while (slots_[i] != nullptr && !sameName(slots_[i]->name, name)) i = (i + 1) & mask;
+  return i;
+}
+
+void SymbolIndex::enterFirst(SymbolRecord* record) {
+  const std::size_t slot = slotOf(record->name);
+  if (slots_[slot] != nullptr) return;
+  slots_[slot] = record;
+  if (2 * ++count_ <= slots_.size()) return;
+  std::vector<SymbolRecord*> entered(2 * slots_.size(), nullptr);
+  entered.swap(slots_);
+  for (SymbolRecord* r : entered)
+    if (r != nullptr) slots_[slotOf(r->name)] = r;
+}
+
 void resetSymbolsForModule(AssemblerState& s) {
   SymbolTable& t = s.symbols;
   t.storage.clear();
@@ -356,8 +385,7 @@ void resetSymbolsForModule(AssemblerState& s) {
     b.records.clear();
     b.revisit = 0;
   }
-  t.firstByName.clear();
-  t.firstByName.reserve(1024);
+  t.firstByName.clear(1024);
   t.crossReferences.clear();
   t.crossReferences.reserve(1024);
   t.location = nullptr;

@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "statement/symbol_record.h"
@@ -53,20 +52,26 @@ inline std::array<uint64_t, 4> nameWords(const SymbolName& n) {
   return w;
 }
 
-struct SymbolNameHash {
-  std::size_t operator()(const SymbolName& n) const noexcept {
-    const std::array<uint64_t, 4> w = nameWords(n);
-    uint64_t h = (w[0] * 0x9E3779B97F4A7C15ull) ^ (w[1] * 0xC2B2AE3D27D4EB4Full) ^
-                 (w[2] * 0x165667B19E3779F9ull) ^ (w[3] * 0xD6E8FEB86659FD93ull);
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-};
+inline bool sameName(const SymbolName& a, const SymbolName& b) {
+  const std::array<uint64_t, 4> x = nameWords(a), y = nameWords(b);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+}
 
-struct SymbolNameEqual {
-  bool operator()(const SymbolName& a, const SymbolName& b) const noexcept {
-    const std::array<uint64_t, 4> x = nameWords(a), y = nameWords(b);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
-  }
+/// The first record of each name, found by its name: open addressing over a power-of-two
+/// number of slots, kept at most half full. A record's name never changes once it is entered.
+class SymbolIndex {
+ public:
+  /// Empty, with room for `expected` names before the slots are doubled.
+  void clear(std::size_t expected);
+  SymbolRecord* find(const SymbolName& name) const { return slots_[slotOf(name)]; }
+  /// Enters the record unless a record of its name is there already.
+  void enterFirst(SymbolRecord* record);
+
+ private:
+  /// The slot holding the name, or the empty slot where it would go.
+  std::size_t slotOf(const SymbolName& name) const;
+  std::vector<SymbolRecord*> slots_ = std::vector<SymbolRecord*>(1);
+  std::size_t count_ = 0;
 };
 
 struct SymbolTable {
@@ -78,7 +83,7 @@ struct SymbolTable {
 
   std::deque<SymbolRecord> storage;  // every record of the table; addresses stay put
   std::array<SymbolBucket, kSymbolBuckets> buckets;
-  std::unordered_map<SymbolName, SymbolRecord*, SymbolNameHash, SymbolNameEqual> firstByName;
+  SymbolIndex firstByName;
   SymbolRecord* location = nullptr;  // "$"
 
   std::deque<LocalSlot> localStore;
