@@ -396,3 +396,39 @@ TEST(SymbolTable, LookupsAreOffUntilSwitchedOn) {
 
 }  // namespace
 }  // namespace ma85
+
+namespace ma85 {
+namespace {
+
+// Names that share their first characters and their length, far more of them than the first
+// room holds: the slots double several times, and every name is still found.
+TEST(SymbolIndex, FindsEveryNameThroughGrowthAndKeepsTheFirstRecord) {
+  std::vector<SymbolRecord> records(5000);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    records[i].name = makeSymbolName("NAME" + std::to_string(i));
+  SymbolIndex index;
+  index.clear(4);
+  EXPECT_EQ(index.find(records[0].name), nullptr);
+  for (SymbolRecord& r : records) index.enterFirst(&r);
+
+  SymbolRecord later;
+  later.name = records[17].name;
+  index.enterFirst(&later);  // a name entered again keeps its first record
+
+  for (const SymbolRecord& r : records) ASSERT_EQ(index.find(r.name), &r);
+  EXPECT_EQ(index.find(makeSymbolName("NAME5000")), nullptr);
+  EXPECT_EQ(index.find(makeSymbolName("NAME17X")), nullptr);
+  // a name of the full 32 characters differs from one cut a character shorter
+  const SymbolName full = makeSymbolName(std::string(32, 'Q'));
+  SymbolRecord longName;
+  longName.name = full;
+  index.enterFirst(&longName);
+  EXPECT_EQ(index.find(full), &longName);
+  EXPECT_EQ(index.find(makeSymbolName(std::string(31, 'Q'))), nullptr);
+
+  index.clear(4);
+  EXPECT_EQ(index.find(records[17].name), nullptr);
+}
+
+}  // namespace
+}  // namespace ma85
