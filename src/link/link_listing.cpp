@@ -32,6 +32,11 @@ ListingPatchPlan planListing(const LinkResult& r, const ListingJob& job, const s
     // The line of 80 blanks the assembler left for it.
     const std::string line = linkLine.substr(0, 80);
     if (!fits(position, line.size())) return plan;
+    // A completed listing holds final addresses, which a second move would take further.
+    if (text.compare(position, kLinkedInto.size(), kLinkedInto) == 0) {
+      plan.problem = "was completed by an earlier link";
+      return plan;
+    }
     plan.patches.push_back({position, line});
   }
   for (const ListingEdit& e : job.edits) {

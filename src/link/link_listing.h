@@ -3,12 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/link_host.h"
 #include "link/linker.h"
 
 namespace ma85 {
+
+/// How the line naming the link begins.
+inline constexpr std::string_view kLinkedInto = "Linked into ";
 
 /// The bytes to write into one listing, or the reason it is left unchanged (empty when fine).
 struct ListingPatchPlan {

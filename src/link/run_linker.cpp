@@ -212,7 +212,7 @@ int digitValue(char c) {
 }
 
 std::string linkLine(const std::string& output, const LinkResult& r) {
-  std::string line = "Linked into " + output + ":";
+  std::string line = std::string(kLinkedInto) + output + ":";
   std::vector<std::string> seen;
   for (const PlacedSection& s : r.sections) {
     bool again = false;

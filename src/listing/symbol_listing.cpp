@@ -66,6 +66,7 @@ std::vector<SymbolRecord*> symbolsInOrder(AssemblerState& s) {
 struct ReferenceGroups {
   std::vector<uint32_t> start;
   std::vector<uint16_t> lines;
+  std::vector<bool> taken;
 
   explicit ReferenceGroups(const std::vector<CrossRefEntry>& entries) {
     uint16_t highest = 0;
@@ -76,15 +77,15 @@ struct ReferenceGroups {
     lines.resize(entries.size());
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (const CrossRefEntry& e : entries) lines[fill[e.symbolNumber]++] = e.lineNumber;
+    taken.assign(static_cast<std::size_t>(highest) + 1, false);
   }
 
   /// The references of a symbol number; a number's references are listed once, with the
   /// first symbol listed that carries it.
   std::span<const uint16_t> take(uint16_t number) {
-    if (number + 1u >= start.size()) return {};
-    std::span<const uint16_t> refs(lines.data() + start[number], start[number + 1] - start[number]);
-    start[number + 1] = start[number];
-    return refs;
+    if (number + 1u >= start.size() || taken[number]) return {};
+    taken[number] = true;
+    return {lines.data() + start[number], start[number + 1] - start[number]};
   }
 };
 

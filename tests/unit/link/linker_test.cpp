@@ -171,6 +171,17 @@ TEST(LinkListing, FinalValuesAreWrittenWhereTheRecordsPoint) {
 
 TEST(LinkListing, AListingThatDoesNotFitIsLeftAlone) {
   const Listing l = makeListing();
+  // Linked once already: its addresses are final and would move a second time.
+  std::string completed;
+  {
+    MemoryLinkHost host;
+    host.files["t.obj"] = text(listedModule("t.lst", l));
+    host.files["ext.obj"] = text(extModule());
+    host.files["t.lst"] = l.text;
+    ASSERT_EQ(link(host, {"--place", "CODE=1000H", "t.obj", "ext.obj"}), 0) << host.stderrText;
+    completed = host.files["t.lst"];
+    ASSERT_NE(completed, l.text);
+  }
   struct Case {
     const char* name;
     bool present;
@@ -197,6 +208,12 @@ TEST(LinkListing, AListingThatDoesNotFitIsLeftAlone) {
        ("ma85link: warning: listing t.lst of t.obj has no address at position " +
         std::to_string(l.line) + "; left unchanged\n")},
       {"--no-listing", true, l.text, {"--no-listing"}, ""},
+      {"completed by an earlier link",
+       true,
+       completed,
+       {},
+       "ma85link: warning: listing t.lst of t.obj was completed by an earlier link; left "
+       "unchanged\n"},
   };
   for (const Case& c : cases) {
     MemoryLinkHost host;

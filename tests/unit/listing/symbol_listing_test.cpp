@@ -53,6 +53,29 @@ TEST(SymbolListing, ManyReferencesToOneSymbol) {
   EXPECT_EQ(lines.back(), std::string(54, ' ') + "    150    151    151");
 }
 
+TEST(SymbolListing, EachSymbolListsOnlyItsOwnReferences) {
+  // The symbols are numbered A, B, C, D in definition order and listed in that order too, so
+  // each group of references stands right after the one listed before it. The ORG line refers
+  // to CODE, the section whose name it looks up.
+  const std::string source =
+      "\tORG\t10H\n"
+      "A:\tNOP\n"
+      "B:\tJMP\tA\n"
+      "C:\tJMP\tB\n"
+      "D:\tJMP\tA\n"
+      "\tDW\tD,C\n";
+  test::RunResult r = test::runInMemory({"-Q", "prog", "-DX"}, {{"prog.asm", source}});
+  ASSERT_EQ(r.status, 0) << r.console;
+  std::vector<std::string> lines = symbolLines(r.files.at("prog.lst"));
+  ASSERT_EQ(lines.size(), 6u);
+  // A, B, C, CODE, D, DATA.
+  const char* const references[] = {"      3      5", "      4", "      6", "      1",
+                                    "      6", ""};
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].substr(std::min<std::size_t>(54, lines[i].size())), references[i])
+        << lines[i];
+}
+
 TEST(SymbolListing, FiveThousandSymbolsInOrder) {
   // Ten-character names whose letters vary where the bucket is taken, so that the table's
   // buckets share them; written in an order unrelated to the listing order.
