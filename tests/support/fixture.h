@@ -41,7 +41,7 @@ std::vector<std::string> checkFixture(const std::string& source,
 /// Assembles the source as prog.asm (arguments: prog.asm, then extraArgs) and checks it.
 FixtureResult runFixture(const std::string& source, const std::vector<std::string>& extraArgs = {});
 
-/// gtest helper: the fixture must pass.
+/// The fixture must pass, as a GoogleTest assertion.
 void expectFixture(const std::string& source, const std::vector<std::string>& extraArgs = {});
 
 }  // namespace ma85::test
