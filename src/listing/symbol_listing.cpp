@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ constexpr std::size_t kReferenceIndent = 54;
 /// The order of the symbol listing: names upper-cased (a to z only) and compared over all 32
 /// positions as signed bytes, so the zero padding sorts below every character and the bytes
 /// 80H to FFH before all others.
+/// The key holds each byte with its top bit flipped, so that comparing the bytes unsigned (one
+/// memcmp) gives the order of the signed characters.
 struct SortKey {
-  std::array<int8_t, kNameSize> name{};
+  std::array<uint8_t, kNameSize> name{};
   std::size_t walkIndex = 0;
 };
 
@@ -32,7 +35,7 @@ SortKey sortKeyOf(const SymbolRecord& r, std::size_t walkIndex) {
   for (std::size_t i = 0; i < kNameSize; ++i) {
     char c = r.name[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    key.name[i] = static_cast<int8_t>(c);
+    key.name[i] = static_cast<uint8_t>(static_cast<uint8_t>(c) ^ 0x80);
   }
   key.walkIndex = walkIndex;
   return key;
@@ -49,8 +52,8 @@ std::vector<SymbolRecord*> symbolsInOrder(AssemblerState& s) {
     records.push_back(&r);
   });
   std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-    if (a.name != b.name) return a.name < b.name;
-    return a.walkIndex > b.walkIndex;
+    const int order = std::memcmp(a.name.data(), b.name.data(), kNameSize);
+    return order != 0 ? order < 0 : a.walkIndex > b.walkIndex;
   });
   std::vector<SymbolRecord*> ordered;
   ordered.reserve(keys.size());
