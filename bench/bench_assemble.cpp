@@ -9,21 +9,13 @@
 
 #include "driver/run_driver.h"
 #include "support/fake_platform.h"
+#include "generated_source.h"
 
 namespace {
 
 std::string generateSource(long lines) {
-  std::string command = "python3 " MA85_BENCH_DIR "/gen8085.py --profile mixed --seed 7 --lines " +
-                        std::to_string(lines);
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  if (text.empty()) throw std::runtime_error("the source generator did not run");
-  return text;
+  return ma85bench::runGenerator("gen8085.py --profile mixed --seed 7 --lines " +
+                                 std::to_string(lines));
 }
 
 const std::string& sourceOf(long lines) {

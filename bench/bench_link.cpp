@@ -11,23 +11,15 @@
 #include "link/image_output.h"
 #include "link/linker.h"
 #include "support/fake_platform.h"
+#include "generated_source.h"
 
 namespace {
 
 // Module `seed` of 400 generated lines, made relocatable (its ORG becomes a comment), assembled.
 std::string objectOf(int seed) {
-  const std::string command = "python3 " MA85_BENCH_DIR "/gen8085.py --profile mixed --seed " +
-                              std::to_string(seed) + " --lines 400";
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  if (text.empty()) throw std::runtime_error("the source generator did not run");
-  const std::size_t org = text.find("\tORG\t");
-  if (org != std::string::npos) text[org] = ';';
+  std::string text = ma85bench::runGenerator("gen8085.py --profile mixed --seed " +
+                                             std::to_string(seed) + " --lines 400");
+  ma85bench::makeRelocatable(text);
   ma85::test::FakePlatform fake;
   fake.files.files["m.asm"] = text;
   const std::vector<std::string> args = {"-Q", "m.asm", "m.obj", "-N"};

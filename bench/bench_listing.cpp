@@ -11,23 +11,14 @@
 
 #include "driver/run_driver.h"
 #include "support/fake_platform.h"
+#include "generated_source.h"
 
 namespace {
 
 constexpr long kLines = 55000;
 
 std::string generateSource() {
-  std::string command = "python3 " MA85_BENCH_DIR "/gen8085.py --seed 1 --lines " +
-                        std::to_string(kLines);
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  if (text.empty()) throw std::runtime_error("the source generator did not run");
-  return text;
+  return ma85bench::runGenerator("gen8085.py --seed 1 --lines " + std::to_string(kLines));
 }
 
 void BM_AssembleWithCrossReference(benchmark::State& state) {

@@ -11,6 +11,7 @@
 
 #include "driver/run_driver.h"
 #include "support/fake_platform.h"
+#include "generated_source.h"
 
 namespace {
 
@@ -18,17 +19,7 @@ constexpr long kCalls = 20000;
 constexpr long kStatements = 10 * kCalls;
 
 std::string generateSource(const std::string& kind) {
-  std::string command =
-      "python3 " MA85_BENCH_DIR "/genmacro.py " + kind + " --calls " + std::to_string(kCalls);
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  if (text.empty()) throw std::runtime_error("the source generator did not run");
-  return text;
+  return ma85bench::runGenerator("genmacro.py " + kind + " --calls " + std::to_string(kCalls));
 }
 
 const std::string& sourceOf(const std::string& kind) {

@@ -13,6 +13,7 @@
 #include "link/image_output.h"
 #include "link/linker.h"
 #include "support/fake_platform.h"
+#include "generated_source.h"
 
 namespace {
 
@@ -36,17 +37,10 @@ std::string moduleName(const std::string& dir, int i, const char* ext) {
 // A generated source made relocatable: its ORG line becomes a comment, so that the modules
 // follow one another in CODE.
 std::string generate(int seed, int lines) {
-  const std::string command = "python3 " MA85_BENCH_DIR "/gen8085.py --profile mixed --seed " +
-                              std::to_string(seed) + " --lines " + std::to_string(lines);
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    pclose(pipe);
-  }
-  const std::size_t org = text.find("\tORG\t");
-  if (org != std::string::npos) text[org] = ';';
+  std::string text = ma85bench::runGenerator("gen8085.py --profile mixed --seed " +
+                                             std::to_string(seed) + " --lines " +
+                                             std::to_string(lines));
+  ma85bench::makeRelocatable(text);
   return text;
 }
 
