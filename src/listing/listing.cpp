@@ -39,10 +39,7 @@ void appendLineNumber(std::string& out, unsigned number) {
 /// listingPosition where the next character stands in the disk listing file.
 void noteListingPosition(AssemblerState& s) {
   printListingLine(s);
-  flushDiskListing(s);
-  const FileHandle file = s.driver.listingFile;
-  const int64_t at = file == kNoFile ? 0 : s.platform.files.tell(file);
-  s.listing.listingPosition = at > 0 ? static_cast<uint32_t>(at) : 0;
+  s.listing.listingPosition = diskListingPosition(s);
 }
 
 void putLittle(std::vector<uint8_t>& records, uint32_t value, int bytes) {

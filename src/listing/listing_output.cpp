@@ -196,4 +196,11 @@ void flushDiskListing(AssemblerState& s) {
   buffer.clear();
 }
 
+uint32_t diskListingPosition(AssemblerState& s) {
+  flushDiskListing(s);
+  const FileHandle file = s.driver.listingFile;
+  const int64_t at = file == kNoFile ? 0 : s.platform.files.tell(file);
+  return at > 0 ? static_cast<uint32_t>(at) : 0;
+}
+
 }  // namespace ma85

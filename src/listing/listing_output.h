@@ -1,6 +1,7 @@
 // Sending listing text to the terminal, the printer and the disk listing file.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace ma85 {
@@ -15,5 +16,8 @@ void printListing(AssemblerState& s, std::string_view text);
 void printListingLine(AssemblerState& s);
 /// Writes out what the disk listing buffer holds.
 void flushDiskListing(AssemblerState& s);
+/// Link-listing mode: flushes the disk listing and gives the position in its file where the next
+/// character will stand (0 without a listing file).
+uint32_t diskListingPosition(AssemblerState& s);
 
 }  // namespace ma85

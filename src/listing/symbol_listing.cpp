@@ -130,18 +130,23 @@ void writeDebugSymbolRecord(AssemblerState& s, const SymbolRecord& r) {
 /// character will stand in the disk listing file.
 uint32_t noteListingPosition(AssemblerState& s) {
   printListingLine(s);
-  flushDiskListing(s);
-  if (s.driver.listingFile == kNoFile) return 0;
-  const int64_t at = s.platform.files.tell(s.driver.listingFile);
-  return at > 0 ? static_cast<uint32_t>(at) : 0;
+  return diskListingPosition(s);
+}
+
+/// The head that the symbol listing's position records share: record code, position, section.
+uint16_t startPositionRecord(AssemblerState& s, uint8_t record, uint32_t position,
+                             const SymbolRecord& r) {
+  std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
+  uint16_t at = 0;
+  code[at++] = record;
+  putLittle32(code, at, position);
+  code[at++] = r.section;
+  return at;
 }
 
 void writeExternalPosition(AssemblerState& s, const SymbolRecord& r, uint32_t position) {
   std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
-  uint16_t at = 0;
-  code[at++] = rec::kListingExternalPosition;
-  putLittle32(code, at, position);
-  code[at++] = r.section;
+  uint16_t at = startPositionRecord(s, rec::kListingExternalPosition, position, r);
   for (char c : r.name) code[at++] = static_cast<uint8_t>(c);
   s.line.lineCodeLength = at;
   writeDebugRecord(s);
@@ -149,10 +154,7 @@ void writeExternalPosition(AssemblerState& s, const SymbolRecord& r, uint32_t po
 
 void writeValuePosition(AssemblerState& s, const SymbolRecord& r, uint32_t position) {
   std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
-  uint16_t at = 0;
-  code[at++] = rec::kListingValuePosition;
-  putLittle32(code, at, position);
-  code[at++] = r.section;
+  uint16_t at = startPositionRecord(s, rec::kListingValuePosition, position, r);
   code[at++] = r.value.byte(0);
   code[at++] = r.value.byte(1);
   s.line.lineCodeLength = at;

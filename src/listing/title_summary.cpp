@@ -35,11 +35,7 @@ uint32_t listTitleBlock(AssemblerState& s) {
   uint32_t listingStart = 0;
   if (linkListing) {
     printTitlePart(s);
-    flushDiskListing(s);
-    if (d.listingFile != kNoFile) {
-      int64_t position = s.platform.files.tell(d.listingFile);
-      if (position > 0) listingStart = static_cast<uint32_t>(position);
-    }
+    listingStart = diskListingPosition(s);
     t.assign(80, ' ');  // the place where a linker can write into the listing
     t += "\n";
   }
