@@ -6,11 +6,22 @@
 #include <vector>
 
 #include "object/object_dump.h"
+#ifdef _WIN32
+#include <string>
+
+#include "platform/windows/windows_text.h"
+#endif
 
 namespace {
 
 bool readWholeFile(const char* name, std::vector<uint8_t>& bytes) {
+#ifdef _WIN32
+  // The name reaches the system as it was typed, also outside the console's code page.
+  std::vector<std::string> args = ma85::programArguments();
+  std::FILE* f = _wfopen(ma85::wideText(args.empty() ? name : args[0]).c_str(), L"rb");
+#else
   std::FILE* f = std::fopen(name, "rb");
+#endif
   if (!f) return false;
   uint8_t block[8192];
   std::size_t n;
@@ -29,6 +40,9 @@ constexpr const char* kUsage =
     "Exit status: 0 for a sound file, 1 for an unreadable or faulty one, 2 for a wrong call.\n";
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  ma85::useBinaryStreams();
+#endif
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
     return 0;

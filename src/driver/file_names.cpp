@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/path_rules.h"
+
 namespace ma85 {
 
 namespace {
@@ -15,7 +17,7 @@ void applyDefaultExtension(std::string& name, std::string_view extension) {
   while (i > 0) {
     char c = name[i - 1];
     if (c == '.') return;
-    if (c == '/') break;
+    if (endsFolder(c)) break;
     --i;
   }
   name.push_back('.');
@@ -35,7 +37,7 @@ std::string listingNameFor(std::string_view objectName, bool directoryGiven,
   if (directoryGiven) {
     // An empty directory leaves the listing beside the object file rather than in the root.
     name.assign(directory);
-    if (!name.empty() && name.back() != '/') name.push_back('/');
+    if (!name.empty() && !endsFolder(name.back())) name.push_back('/');
     std::size_t cut = stem.find_last_of(":\\/");
     name.append(cut == std::string_view::npos ? stem : stem.substr(cut + 1));
   } else {

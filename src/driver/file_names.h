@@ -9,8 +9,8 @@
 namespace ma85 {
 
 /// Gives a name without an extension the default one. The search for an extension runs
-/// backwards and stops at a "." or at the directory separator "/"; a backslash is an
-/// ordinary character here.
+/// backwards and stops at a "." or at the end of the folder part: a "/" (on Windows also a
+/// "\" or a drive's ":"; elsewhere a backslash is an ordinary character).
 void applyDefaultExtension(std::string& name, std::string_view extension);
 
 /// The object name derived from the source name: everything before its first ".", with "obj".

@@ -7,6 +7,7 @@
 #include "link/image_output.h"
 #include "link/link_listing.h"
 #include "link/linker.h"
+#include "platform/path_rules.h"
 
 namespace ma85 {
 
@@ -53,7 +54,7 @@ std::optional<ImageFormat> formatNamed(const std::string& name) {
 }
 
 std::string extensionOf(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
+  const std::size_t slash = name.find_last_of(kFolderSeparators);
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   return lower(name.substr(dot));
@@ -67,7 +68,7 @@ ImageFormat formatOfName(const std::string& name) {
 }
 
 std::string withExtension(const std::string& name, const std::string& ext) {
-  const std::size_t slash = name.find_last_of('/');
+  const std::size_t slash = name.find_last_of(kFolderSeparators);
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ext;
   return name.substr(0, dot) + ext;

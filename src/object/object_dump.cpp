@@ -5,6 +5,7 @@
 
 #include "object/object_format.h"
 #include "object/object_reader.h"
+#include "platform/format_check.h"
 #include "statement/symbol_record.h"
 
 namespace ma85 {
@@ -159,7 +160,7 @@ class DumpWriter : public ObjectVisitor {
   }
 
  private:
-  void add(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+  void add(const char* format, ...) MA85_PRINTF_FORMAT(2, 3) {
     char buf[256];
     va_list args;
     va_start(args, format);

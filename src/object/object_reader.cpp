@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/format_check.h"
+
 namespace ma85 {
 
 std::string ObjectModule::optionText() const {
@@ -57,7 +59,7 @@ class Reader {
     return textAt(at, n);
   }
 
-  bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+  bool fail(const char* format, ...) MA85_PRINTF_FORMAT(2, 3) {
     char buf[160];
     va_list args;
     va_start(args, format);

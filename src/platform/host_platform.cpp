@@ -9,6 +9,11 @@
 
 extern char** environ;
 
+// A system without the flag (macOS) raises SIGPIPE instead, which the programs ignore.
+#ifndef MSG_NOSIGNAL
+#define MSG_NOSIGNAL 0
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,267 @@
+#include "platform/windows/host_platform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/windows/host_names.h"
+#include "platform/windows/windows_text.h"
+
+namespace ma85 {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+void HostConsole::write(std::string_view text) {
+  std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+  // A full device or a closed pipe loses the text; the run goes on and says so at its end.
+  if ((std::fflush(stdout) != 0 || written != text.size()) && failure_.empty())
+    failure_ = std::strerror(errno);
+}
+
+void HostConsole::writeError(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+std::optional<std::string> HostConsole::readLine() {
+  // The operator sees what is typed and can correct it.
+  if (keys_.available()) return keys_.readLine();
+  std::string line;
+  int c;
+  bool ended = true;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    if (c == '\n') {
+      ended = false;
+      break;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if (ended && line.empty()) return std::nullopt;
+  return line;
+}
+
+HostPrinter::~HostPrinter() {
+  if (device_ == nullptr) return;
+  sendPending();
+  ::CloseHandle(device_);
+}
+
+void HostPrinter::put(char c) {
+  if (failed_) return;
+  if (device_ == nullptr) {
+    HANDLE h = ::CreateFileW(L"PRN", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      failed_ = true;
+      return;
+    }
+    device_ = h;
+    pending_.reserve(kChunk);
+  }
+  pending_.push_back(c);
+  if (pending_.size() >= kChunk) sendPending();
+}
+
+void HostPrinter::sendPending() {
+  std::size_t done = 0;
+  while (done < pending_.size() && !failed_) {
+    DWORD n = 0;
+    if (!::WriteFile(device_, pending_.data() + done, static_cast<DWORD>(pending_.size() - done),
+                     &n, nullptr) ||
+        n == 0) {
+      failed_ = true;  // printer output is dropped from here on
+    } else {
+      done += n;
+    }
+  }
+  pending_.clear();
+}
+
+HostFileSystem::~HostFileSystem() {
+  for (void* h : handles_)
+    if (h != nullptr) ::CloseHandle(h);
+}
+
+template <typename T>
+T HostFileSystem::noted(T result, bool failed) {
+  if (failed) lastError_ = ::GetLastError();
+  return result;
+}
+
+FileHandle HostFileSystem::adopt(void* handle) {
+  if (handle == INVALID_HANDLE_VALUE) {
+    lastError_ = ::GetLastError();
+    return kNoFile;
+  }
+  for (std::size_t i = 0; i < handles_.size(); ++i) {
+    if (handles_[i] == nullptr) {
+      handles_[i] = handle;
+      return static_cast<FileHandle>(i);
+    }
+  }
+  handles_.push_back(handle);
+  return static_cast<FileHandle>(handles_.size() - 1);
+}
+
+void* HostFileSystem::handleOf(FileHandle file) const {
+  if (file < 0 || static_cast<std::size_t>(file) >= handles_.size()) return INVALID_HANDLE_VALUE;
+  void* h = handles_[static_cast<std::size_t>(file)];
+  return h == nullptr ? INVALID_HANDLE_VALUE : h;
+}
+
+FileHandle HostFileSystem::openReadWrite(const std::string& name) {
+  return adopt(::CreateFileW(wideText(name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle HostFileSystem::openRead(const std::string& name) {
+  return adopt(::CreateFileW(wideText(name).c_str(), GENERIC_READ, kShareAll, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle HostFileSystem::createTruncate(const std::string& name) {
+  return adopt(::CreateFileW(wideText(name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle HostFileSystem::createTemporary(const std::string& target, std::string& temporaryName) {
+  temporaryName.clear();
+  const std::wstring file = finalName(wideText(target));
+  // A device (NUL, CON, \\.\COM1) or a pipe cannot be replaced: it is written as it is.
+  HANDLE existing = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing == INVALID_HANDLE_VALUE)  // CON opens for writing only
+    existing = ::CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (existing != INVALID_HANDLE_VALUE) {
+    if (::GetFileType(existing) != FILE_TYPE_DISK) return adopt(existing);
+    ::CloseHandle(existing);
+  }
+  // A name of its own in the target's folder, so that the final rename stays on one volume.
+  const std::size_t folder = folderLength(file);
+  const std::wstring base = file.substr(folder);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t suffix[40];
+    std::swprintf(suffix, 40, L".%lu-%u~", static_cast<unsigned long>(::GetCurrentProcessId()),
+                  temporaryCount_++);
+    const std::wstring name = file.substr(0, folder) + L"." + base + suffix;
+    HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      temporaryName = narrowText(name);
+      return adopt(h);
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  lastError_ = ::GetLastError();
+  return kNoFile;
+}
+
+bool HostFileSystem::rename(const std::string& from, const std::string& to) {
+  const BOOL moved = ::MoveFileExW(wideText(from).c_str(), finalName(wideText(to)).c_str(),
+                                   MOVEFILE_REPLACE_EXISTING);
+  return noted(moved != 0, moved == 0);
+}
+
+std::string HostFileSystem::lastError() {
+  return systemMessage(lastError_);
+}
+
+long HostFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
+  constexpr std::size_t kMostAtOnce = 1u << 30;
+  DWORD got = 0;
+  const BOOL ok =
+      ::ReadFile(handleOf(file), buffer,
+                 static_cast<DWORD>(count < kMostAtOnce ? count : kMostAtOnce), &got, nullptr);
+  // The write end of a pipe closed: the end of the data.
+  if (!ok && ::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  return noted(ok ? static_cast<long>(got) : -1L, !ok);
+}
+
+long HostFileSystem::write(FileHandle file, const void* buffer, std::size_t count) {
+  constexpr std::size_t kMostAtOnce = 1u << 30;
+  std::size_t done = 0;
+  const char* p = static_cast<const char*>(buffer);
+  HANDLE h = handleOf(file);
+  while (done < count) {
+    const std::size_t part = count - done < kMostAtOnce ? count - done : kMostAtOnce;
+    DWORD n = 0;
+    if (!::WriteFile(h, p + done, static_cast<DWORD>(part), &n, nullptr) || n == 0) {
+      lastError_ = n == 0 && ::GetLastError() == 0 ? ERROR_DISK_FULL : ::GetLastError();
+      break;
+    }
+    done += n;
+  }
+  return static_cast<long>(done);
+}
+
+int64_t HostFileSystem::seek(FileHandle file, int64_t offset, SeekFrom from) {
+  const DWORD method = from == SeekFrom::Start     ? FILE_BEGIN
+                       : from == SeekFrom::Current ? FILE_CURRENT
+                                                   : FILE_END;
+  LARGE_INTEGER distance, at;
+  distance.QuadPart = offset;
+  const BOOL ok = ::SetFilePointerEx(handleOf(file), distance, &at, method);
+  return noted(ok ? static_cast<int64_t>(at.QuadPart) : int64_t{-1}, !ok);
+}
+
+int64_t HostFileSystem::tell(FileHandle file) {
+  LARGE_INTEGER none, at;
+  none.QuadPart = 0;
+  return ::SetFilePointerEx(handleOf(file), none, &at, FILE_CURRENT) ? at.QuadPart : -1;
+}
+
+void HostFileSystem::close(FileHandle file) {
+  HANDLE h = handleOf(file);
+  if (h == INVALID_HANDLE_VALUE) return;
+  ::CloseHandle(h);
+  handles_[static_cast<std::size_t>(file)] = nullptr;
+}
+
+bool HostFileSystem::remove(const std::string& name) {
+  const BOOL removed = ::DeleteFileW(wideText(name).c_str());
+  return noted(removed != 0, removed == 0);
+}
+
+bool HostFileSystem::isDiskFile(FileHandle file) {
+  HANDLE h = handleOf(file);
+  return h != INVALID_HANDLE_VALUE && ::GetFileType(h) == FILE_TYPE_DISK;
+}
+
+bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
+  return sameFileName(wideText(a), wideText(b));
+}
+
+LocalTime HostClock::now() {
+  // A reproducible build fixes the time (in UTC); a value that is not a number is ignored.
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  char* end = nullptr;
+  long long fixed = epoch && *epoch ? std::strtoll(epoch, &end, 10) : 0;
+  if (end && *end == '\0' && fixed >= 0) {
+    const __time64_t t = static_cast<__time64_t>(fixed);
+    std::tm tm{};
+    if (_gmtime64_s(&tm, &t) == 0)
+      return LocalTime{tm.tm_wday,        tm.tm_mday, tm.tm_mon + 1,
+                       tm.tm_year + 1900, tm.tm_hour, tm.tm_min};
+  }
+  SYSTEMTIME st;
+  ::GetLocalTime(&st);
+  return LocalTime{st.wDayOfWeek, st.wDay, st.wMonth, st.wYear, st.wHour, st.wMinute};
+}
+
+HostPlatform::HostPlatform() : platform_{console_, printer_, files_, clock_} {
+  useBinaryStreams();
+}
+
+}  // namespace ma85
