@@ -4,8 +4,12 @@ SANBUILD   ?= build-san
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX     ?= /usr/local
+WINBUILD   ?= build-windows
+CLANGBUILD ?= build-clang
+VERSION    := $(shell grep '^project' CMakeLists.txt | grep -o 'VERSION [0-9.]*' | cut -d' ' -f2)
 
-.PHONY: all build run test test-plain test-sanitize bench fuzz fuzz-run install package clean
+.PHONY: all build run test test-plain test-sanitize bench fuzz fuzz-run install package clean \
+        windows windows-zip test-windows clang test-clang test-other-builds other-build-tools
 
 all: build
 
@@ -57,5 +61,47 @@ fuzz-run: fuzz
 	find tests/golden tests/fixtures -name '*.asm' | while read f; do cp "$$f" "build-fuzz/seeds/$$(echo "$$f" | tr / _)"; done
 	build-fuzz/tests/fuzz/fuzz_assembler -max_total_time=$(FUZZTIME) -max_len=4096 build-fuzz/corpus build-fuzz/seeds
 
+# The Windows programs, cross-built with MinGW-w64 and linked statically:
+# $(WINBUILD)/ma85.exe, ma85dump.exe and ma85link.exe.
+windows:
+	cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DMA85_TESTS=OFF -DCMAKE_CXX_FLAGS=-Werror
+	cmake --build $(WINBUILD) -j $(JOBS)
+
+# $(WINBUILD)/ma85-VERSION-windows-x86_64.zip: the programs, README, documentation, examples
+# and licence.
+windows-zip: windows
+	python3 cmake/windows_zip.py $(WINBUILD) . $(VERSION)
+
+# The Windows programs under Wine: the golden cases, the Windows names and devices, and the
+# examples compared byte for byte with the Linux programs' outputs.
+test-windows: windows-zip build
+	sh tests/programs/windows_test.sh $(WINBUILD) $(BUILD) .
+
+# The programs built with clang and its C++ library libc++, warnings as errors, and the golden
+# cases run against them.
+clang:
+	CXX=clang++ cmake -S . -B $(CLANGBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMA85_TESTS=OFF \
+	  -DMA85_LINK=shared -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++"
+	cmake --build $(CLANGBUILD) -j $(JOBS)
+
+test-clang: clang
+	python3 tests/programs/run_golden.py --golden tests/golden --ma85 $(CLANGBUILD)/ma85 \
+	  --ma85link $(CLANGBUILD)/ma85link --ma85dump $(CLANGBUILD)/ma85dump
+
+# What the Windows and clang builds need (Debian packages), installed when missing.
+OTHER_BUILD_PACKAGES := g++-mingw-w64-x86-64 wine wine64 clang libc++-dev libc++abi-dev
+other-build-tools:
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null && \
+	    command -v wineserver >/dev/null && command -v clang++ >/dev/null && \
+	    echo '#include <version>' | clang++ -stdlib=libc++ -x c++ -fsyntax-only - 2>/dev/null; then \
+	  echo "other-build-tools: all present"; \
+	else \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $(OTHER_BUILD_PACKAGES); \
+	fi
+
+test-other-builds: other-build-tools test-windows test-clang
+
 clean:
-	rm -rf $(BUILD) $(SANBUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SANBUILD) $(WINBUILD) $(CLANGBUILD) build-bench build-fuzz
