@@ -5,6 +5,7 @@
 // Enter, a decimal key code or one character: the key is waiting from that line on); `pending`
 // marks a case not run yet. `expect/errors.txt`, when present, is the error stream;
 // `expect/printer.txt` is what the printer must receive (nothing when it is absent).
+// A "%5C" in the name of a case file stands for a backslash.
 // `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
 // run also checks that each line gives the same number of code bytes in both passes.
@@ -55,6 +56,13 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
+/// The name a file of a case folder stands for: "%5C" spells a backslash, so that the folder
+/// checks out on every system.
+std::string storedName(std::string name) {
+  for (std::size_t at; (at = name.find("%5C")) != std::string::npos;) name.replace(at, 3, "\\");
+  return name;
+}
+
 /// Files below a folder by their relative names ("dir/prog.asm"), the skipped names left out.
 std::map<std::string, std::string> filesBelow(const fs::path& folder,
                                               const std::set<std::string>& skipped) {
@@ -67,7 +75,7 @@ std::map<std::string, std::string> filesBelow(const fs::path& folder,
       if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file()) files[name] = readFile(it->path());
+    if (it->is_regular_file()) files[storedName(name)] = readFile(it->path());
   }
   return files;
 }
