@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "diag/diagnostics.h"
+#include "driver/operator_console.h"
 #include "directives/directive_table.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
@@ -227,8 +228,9 @@ bool splitOperation(AssemblerState& s, OperationStart from) {
   static_assert(sizeof line.operationText < sizeof field);
   std::memcpy(line.operationText.data(), field.data(), line.operationText.size() - 1);
   line.operationText.back() = 0;
-  // The whole name part at once (zeros stay zeros): a fixed length the compiler can widen.
-  for (std::size_t i = 0; i < kFieldNameLimit; ++i) field[i] = upperCase(field[i]);
+  // The name's characters only: the rest of the field is zero.
+  const std::size_t stored = std::min(length, kFieldNameLimit);
+  for (std::size_t i = 0; i < stored; ++i) field[i] = upperCase(field[i]);
   while (isBlankOrTab(text[p])) ++p;
   line.operandStart = p;
   line.operandCursor = p;
@@ -385,8 +387,11 @@ void processPass(AssemblerState& s) {
     }
     resetLineAfterTaken(s);
     if (s.observer != nullptr) s.observer->lineTaken(s);
-    pageHeadingCheck(s);
+    // The key poll and the operator's command; a page heading only where a listing goes.
+    pollKeyboard(s);
+    if (d.operatorState != 0 && d.operatorState != kOperatorStopped) operatorConsole(s);
     if (d.operatorState == kOperatorStopped) break;
+    if (d.listingDestination != dest::kNone) startPageIfFull(s);
 
     LineEnd end = handleLine(s);
     if (end == LineEnd::EndPass) break;

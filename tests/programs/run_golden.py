@@ -40,6 +40,28 @@ def words(path):
     return text.decode("utf-8").split() if text else []
 
 
+def command_words(path):
+    """The words of a `command` file; a word in single quotation marks may hold blanks."""
+    text = (read(path) or b"").decode("utf-8")
+    out, i = [], 0
+    while i < len(text):
+        if text[i].isspace():
+            i += 1
+            continue
+        word = ""
+        while i < len(text) and not text[i].isspace():
+            if text[i] == "'":
+                close = text.find("'", i + 1)
+                close = len(text) if close < 0 else close
+                word += text[i + 1:close]
+                i = close + 1
+            else:
+                word += text[i]
+                i += 1
+        out.append(word)
+    return out
+
+
 def stored_name(name):
     """A name in the golden folders spells a backslash as %5C, for checkouts on every system."""
     return name.replace("%5C", "\\")
@@ -128,7 +150,7 @@ def check_files(problems, before, after, expected, absent):
 
 def assembler_case(runner, folder, work, own_reasons):
     expect = os.path.join(folder, "expect")
-    args = words(os.path.join(folder, "command"))
+    args = command_words(os.path.join(folder, "command"))
     inputs = files_below(folder, CASE_FILES)
     write_inputs(work, inputs)
     expected = files_below(os.path.join(expect, "files"))
