@@ -29,7 +29,7 @@ void countErrorLine(AssemblerState& s) {
 
 void writeEditorDiagnostic(AssemblerState& s, std::string_view message) {
   const DriverState& d = s.driver;
-  if (!d.editorDiagnostics) return;
+  if (!d.editorDiagnostics || s.diag.editorLineWritten) return;
   // Pass 1 errors are shown again in pass 2; only a line that ends the run in pass 1 is its last.
   if (d.passNumber != 2 && !d.fatalStop && !s.diag.exitRequested) return;
   std::string text = currentSourceName(s);
@@ -42,9 +42,34 @@ void writeEditorDiagnostic(AssemblerState& s, std::string_view message) {
   s.diag.editorLineWritten = true;
 }
 
-void reportFatalLine(AssemblerState& s) {
-  if (s.diag.lineErrorRecorded && !s.diag.editorLineWritten)
-    writeEditorDiagnostic(s, s.diag.lineErrorMessage);
+void reportRunStop(AssemblerState& s, std::string_view message, bool causedByLine) {
+  Diagnostics& diag = s.diag;
+  if (diag.runStopReported) return;
+  diag.runStopReported = true;
+  std::string place;
+  if (causedByLine) {
+    place = currentSourceName(s);
+    place += ':';
+    place += std::to_string(currentSourceLine(s));
+    place += ": ";
+  }
+  std::string text = "ma85: ";
+  text += place;
+  text += message;
+  text += '\n';
+  s.platform.console.writeError(text);
+  if (causedByLine && s.driver.editorDiagnostics && !diag.editorLineWritten) {
+    s.platform.console.writeError(place + "error: " + std::string(message) + "\n");
+    diag.editorLineWritten = true;
+  }
+}
+
+void stopForOverflow(AssemblerState& s, std::string_view consoleText, std::string_view message,
+                     bool causedByLine) {
+  DriverState& d = s.driver;
+  if (!d.diskFull) d.diskFullCause = consoleText;
+  d.diskFull = true;
+  reportRunStop(s, message, causedByLine);
 }
 
 }  // namespace ma85

@@ -20,6 +20,7 @@ struct Diagnostics {
   bool exitRequested = false;         // EXIT was met on this line (set by its handler)
   std::string notedReason;            // the system's reason for the line's error, if any
   bool editorLineWritten = false;     // --diagnostics has written the line's error
+  bool runStopReported = false;       // the reason the run ends is on the error stream
 };
 
 /// Records an error for the current line unless one is recorded already (first error wins).
@@ -33,8 +34,14 @@ void reportExitMessage(AssemblerState& s);
 void countErrorLine(AssemblerState& s);
 /// --diagnostics: the counted error as "FILE:LINE: error: MESSAGE" for editors and make.
 void writeEditorDiagnostic(AssemblerState& s, std::string_view message);
-/// A fatal error that ends the run: written for --diagnostics also when its error line was not
-/// shown (pass 1 under -Q).
-void reportFatalLine(AssemblerState& s);
+/// A stop that ends the run, whatever -Q says: "ma85: [FILE:LINE: ]MESSAGE" on the error
+/// stream and, for a line that caused it, with --diagnostics its editor line in either pass
+/// (the line's own error line may not be shown in pass 1). Once per run: the first stop is
+/// the reason.
+void reportRunStop(AssemblerState& s, std::string_view message, bool causedByLine);
+/// A table overflow that ends the run: the pass and the run end through diskFull, with
+/// `consoleText` instead of the disk message at the end, and the stop is reported.
+void stopForOverflow(AssemblerState& s, std::string_view consoleText, std::string_view message,
+                     bool causedByLine);
 
 }  // namespace ma85

@@ -268,6 +268,7 @@ void openInclude(AssemblerState& s) {
   if (isOutputOfRun(s, name)) {
     reportError(s, ErrorCode::IncludeIsOutput);
     s.driver.fatalStop = true;
+    reportRunStop(s, errorInfo(ErrorCode::IncludeIsOutput).message, true);
     return;
   }
   FileHandle file = s.platform.files.openRead(name);
