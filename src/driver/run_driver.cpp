@@ -52,8 +52,8 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersion =
     "ma85 " MA85_VERSION "\n"
-    "Program version " MA85_VERSION " (this build); the sign-on and the listing title show\n"
-    "Version 4.02a, the version of the assembler language and files it reproduces.\n";
+    "Program version " MA85_VERSION " (this build).\n"
+    "Language and object file format: Version 4.02a, as the sign-on and the listing title show.\n";
 
 /// Where a module's assembly goes on after a stage.
 enum class Step { Continue, End, CloseUp };

@@ -44,7 +44,9 @@ TEST(RunAssembler, HelpAndVersionAlone) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.console.rfind("ma85 " MA85_VERSION "\n", 0), 0u);
   EXPECT_NE(version.console.find("Program version " MA85_VERSION), std::string::npos);
-  EXPECT_NE(version.console.find("Version 4.02a"), std::string::npos) << "the sign-on's version";
+  EXPECT_NE(version.console.find("Language and object file format: Version 4.02a"),
+            std::string::npos)
+      << "the sign-on's version";
   test::RunResult help = runInMemory({"--help"}, {});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.console.rfind("Usage: ma85 ", 0), 0u);
