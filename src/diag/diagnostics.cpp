@@ -29,7 +29,7 @@ void countErrorLine(AssemblerState& s) {
 
 void writeEditorDiagnostic(AssemblerState& s, std::string_view message) {
   const DriverState& d = s.driver;
-  if (!d.editorDiagnostics || s.diag.editorLineWritten) return;
+  if (!d.options.editorDiagnostics || s.diag.editorLineWritten) return;
   // Pass 1 errors are shown again in pass 2; only a line that ends the run in pass 1 is its last.
   if (d.passNumber != 2 && !d.fatalStop && !s.diag.exitRequested) return;
   std::string text = currentSourceName(s);
@@ -58,7 +58,7 @@ void reportRunStop(AssemblerState& s, std::string_view message, bool causedByLin
   text += message;
   text += '\n';
   s.platform.console.writeError(text);
-  if (causedByLine && s.driver.editorDiagnostics && !diag.editorLineWritten) {
+  if (causedByLine && s.driver.options.editorDiagnostics && !diag.editorLineWritten) {
     s.platform.console.writeError(place + "error: " + std::string(message) + "\n");
     diag.editorLineWritten = true;
   }
