@@ -160,4 +160,13 @@ void encodeRestart(AssemblerState& s) {
   placeByte(s, kRestart | shifted(number));
 }
 
+void encodeImpliedPair(AssemblerState& s) {
+  LineState& line = s.line;
+  // Without an operand the instruction stands alone, like its implied neighbours.
+  if (!isFieldEnd(line, line.operandCursor) &&
+      (!parseRegisterPair(s) || s.isa.registerCode != s.isa.alternateOpcode))
+    reportError(s, ErrorCode::IllegalAddressingMode);
+  placeByte(s, s.isa.opcode);
+}
+
 }  // namespace ma85

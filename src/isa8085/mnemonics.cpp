@@ -23,6 +23,8 @@ bool lookupMnemonic(AssemblerState& s) {
        table.rows[row].key != 0; ++row) {
     const MnemonicRow& entry = table.rows[row];
     if (entry.key != key) continue;
+    // names are unique: a disabled row leaves the name to the macros and directives
+    if (entry.undocumented && !s.isa.undocumentedEnabled) return false;
     s.isa.opcode = entry.opcode;
     s.isa.alternateOpcode = entry.alternateOpcode;
     entry.encoder(s);
