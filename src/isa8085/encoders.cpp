@@ -21,8 +21,9 @@ constexpr uint8_t kMoveToMemory = 0x70;
 constexpr uint8_t kRestart = 0xC7;
 constexpr uint8_t kPairD = 0x10;
 
+// A failed parse leaves the cursor where the register should stand.
 void requireRegister(AssemblerState& s) {
-  if (!parseRegister(s)) reportError(s, ErrorCode::IllegalAddressingMode);
+  if (!parseRegister(s)) reportErrorAt(s, ErrorCode::IllegalAddressingMode, s.line.operandCursor);
 }
 
 // The separator of a two-operand instruction is taken whatever it is, so the second operand is
