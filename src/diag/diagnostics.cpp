@@ -1,6 +1,7 @@
 #include "diag/diagnostics.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "driver/assembler_state.h"
 #include "driver/output_files.h"
@@ -239,9 +240,14 @@ void checkSectionSize(AssemblerState& s) {
   if (warned.size() <= sec.currentSection) warned.resize(sec.currentSection + 1u, false);
   if (warned[sec.currentSection]) return;
   warned[sec.currentSection] = true;
+  char counterText[24];
+  std::snprintf(counterText, sizeof counterText, "%llXH",
+                static_cast<unsigned long long>(counter.wide() & 0xFFFFFFFFFFFFull));
   std::string text = "section ";
   text += nameView(sec.sectionTable[sec.currentSection].name);
-  text += " passes 64K: its code and data no longer fit the address space";
+  text += " passes 64K: the location counter stands at ";
+  text += counterText;
+  text += ", beyond the address space";
   writeEditorWarning(s, text);
 }
 

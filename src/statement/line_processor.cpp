@@ -261,8 +261,8 @@ void warnForeignElseIf(AssemblerState& s) {
   const std::string_view name(s.line.operationField.data());
   if (name != "ELSEIF" && name != "ELSIF" && name != "ELIF") return;
   writeEditorWarning(s, std::string(name) +
-                            " is no directive here: the skipped block passes over it (use ELSE "
-                            "and a nested IF)");
+                            " is not a directive of this language: the skipped block passes "
+                            "over the line (write ELSE and a nested IF)");
 }
 
 void dispatch(AssemblerState& s) {
