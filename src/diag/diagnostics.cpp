@@ -71,7 +71,7 @@ void setColumn(AssemblerState& s, std::size_t position) {
 /// Editor lines are written once: in pass 2, or in pass 1 for the line that ends the run.
 bool editorLineDue(const AssemblerState& s) {
   const DriverState& d = s.driver;
-  if (!d.editorDiagnostics) return false;
+  if (!d.options.editorDiagnostics) return false;
   return d.passNumber == 2 || d.fatalStop || s.diag.exitRequested;
 }
 
@@ -122,8 +122,7 @@ void reportError(AssemblerState& s, ErrorCode code) {
   setColumn(s, position);
 }
 
-void reportErrorAt(AssemblerState& s, ErrorCode code, std::size_t position,
-                   std::string_view item) {
+void reportErrorAt(AssemblerState& s, ErrorCode code, std::size_t position, std::string_view item) {
   if (!recordError(s, code)) return;
   setColumn(s, position);
   s.diag.lineErrorItem.assign(item);
@@ -175,20 +174,22 @@ void writeEditorDiagnostic(AssemblerState& s, std::string_view message) {
     text += diag.lineErrorItem;
   }
   writeLine(s,
-            formatPlace(diag.format, currentSourceName(s), currentSourceLine(s),
-                        diag.lineErrorColumn),
+            formatPlace(s.driver.options.diagnosticsFormat, currentSourceName(s),
+                        currentSourceLine(s), diag.lineErrorColumn),
             "error", text);
   s.diag.editorLineWritten = true;
 }
 
 void writeEditorWarning(AssemblerState& s, std::string_view text) {
-  if (!s.driver.editorDiagnostics || s.driver.passNumber != 2) return;
-  writeLine(s, formatPlace(s.diag.format, currentSourceName(s), currentSourceLine(s), 0),
+  if (!s.driver.options.editorDiagnostics || s.driver.passNumber != 2) return;
+  writeLine(s,
+            formatPlace(s.driver.options.diagnosticsFormat, currentSourceName(s),
+                        currentSourceLine(s), 0),
             "warning", text);
 }
 
 void writeFileWarning(AssemblerState& s, std::string_view file, std::string_view text) {
-  if (!s.driver.editorDiagnostics) return;
+  if (!s.driver.options.editorDiagnostics) return;
   writeLine(s, file, "warning", text);
 }
 
@@ -198,10 +199,10 @@ void reportFatalLine(AssemblerState& s) {
 }
 
 void writeOpenBlockNotes(AssemblerState& s, ErrorCode endOfPassError) {
-  if (!s.driver.editorDiagnostics || s.driver.passNumber != 2) return;
+  if (!s.driver.options.editorDiagnostics || s.driver.passNumber != 2) return;
   const Diagnostics& diag = s.diag;
   auto note = [&](const OpenBlock& b) {
-    writeLine(s, formatPlace(diag.format, b.file, b.line, 0), "note",
+    writeLine(s, formatPlace(s.driver.options.diagnosticsFormat, b.file, b.line, 0), "note",
               b.keyword + " opened here");
   };
   if (endOfPassError == ErrorCode::ConditionalUnbalance) {
@@ -216,23 +217,23 @@ void writeOpenBlockNotes(AssemblerState& s, ErrorCode endOfPassError) {
 // One entry for each block the depth counts: an ENDIF too many leaves the depth below 0, and
 // the IF that brings it back to 0 opens nothing that a note could name.
 void noteConditionalOpened(AssemblerState& s) {
-  if (!s.driver.editorDiagnostics || s.conditional.conditionalDepth <= 0) return;
+  if (!s.driver.options.editorDiagnostics || s.conditional.conditionalDepth <= 0) return;
   s.diag.openConditionals.push_back(currentBlock(s, operationKeyword(s)));
 }
 
 void noteConditionalClosed(AssemblerState& s) {
-  if (!s.driver.editorDiagnostics) return;
+  if (!s.driver.options.editorDiagnostics) return;
   const auto depth = static_cast<std::size_t>(std::max<int>(s.conditional.conditionalDepth, 0));
   if (s.diag.openConditionals.size() > depth) s.diag.openConditionals.resize(depth);
 }
 
 void noteMacroOpened(AssemblerState& s) {
-  if (!s.driver.editorDiagnostics) return;
+  if (!s.driver.options.editorDiagnostics) return;
   s.diag.openMacro = currentBlock(s, operationKeyword(s));
 }
 
 void checkSectionSize(AssemblerState& s) {
-  if (!s.driver.editorDiagnostics || s.driver.passNumber != 2) return;
+  if (!s.driver.options.editorDiagnostics || s.driver.passNumber != 2) return;
   const SectionState& sec = s.sections;
   const Int80 counter = sec.locationCounter;
   if (counter.negative() || counter.wide() <= kSectionLimit) return;

@@ -6,14 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "diag/diagnostics_format.h"
 #include "diag/error_codes.h"
 
 namespace ma85 {
 
 struct AssemblerState;
-
-/// How --diagnostics writes a place: FILE:LINE:COLUMN: (gnu) or FILE(LINE,COLUMN): (msvc).
-enum class DiagnosticsFormat : uint8_t { Gnu, Msvc };
 
 /// A block still open, for the note that tells where it opened.
 struct OpenBlock {
@@ -43,8 +41,7 @@ struct Diagnostics {
   std::size_t lineErrorColumn = 0;  // 1-based (a tab counts as one); 0 when not known
   std::string lineErrorItem;        // the name at fault, written after the message
 
-  // Run settings and the blocks that --diagnostics names when a pass ends with them open.
-  DiagnosticsFormat format = DiagnosticsFormat::Gnu;
+  // The blocks that --diagnostics names when a pass ends with them open.
   std::vector<OpenBlock> openConditionals;  // outermost first
   OpenBlock openMacro;                      // the MACRO line of a definition still open
   std::vector<bool> sectionPast64K;         // by section number: warned in this pass

@@ -257,7 +257,7 @@ std::string_view operationName(const LineState& line) {
 /// ELSEIF, ELSIF and ELIF belong to other dialects: in skipped text such a line is passed over
 /// like any other, so what it was meant to select is never assembled.
 void warnForeignElseIf(AssemblerState& s) {
-  if (!s.driver.editorDiagnostics || s.driver.passNumber != 2) return;
+  if (!s.driver.options.editorDiagnostics || s.driver.passNumber != 2) return;
   const std::string_view name(s.line.operationField.data());
   if (name != "ELSEIF" && name != "ELSIF" && name != "ELIF") return;
   writeEditorWarning(s, std::string(name) +

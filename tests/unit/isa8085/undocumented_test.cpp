@@ -34,12 +34,24 @@ struct FormCase {
 
 // Opcodes 08, 10, 18, 28, 38, CB, D9, DD, ED and FD: the ten the documented map leaves free.
 constexpr FormCase kForms[] = {
-    {"DSUB", "08"},         {"DSUB B", "08"},       {"dsub b", "08"},
-    {"ARHL", "10"},         {"RDEL", "18"},         {"LDHI 12H", "28 12"},
-    {"LDSI 12H", "38 12"},  {"LDHI -1", "28 FF"},   {"RSTV", "CB"},
-    {"SHLX", "D9"},         {"SHLX D", "D9"},       {"LHLX", "ED"},
-    {"LHLX D", "ED"},       {"JNK 1234H", "DD 34 12"}, {"JNX5 1234H", "DD 34 12"},
-    {"JK 1234H", "FD 34 12"}, {"JX5 1234H", "FD 34 12"}, {"DSUB ;comment", "08"},
+    {"DSUB", "08"},
+    {"DSUB B", "08"},
+    {"dsub b", "08"},
+    {"ARHL", "10"},
+    {"RDEL", "18"},
+    {"LDHI 12H", "28 12"},
+    {"LDSI 12H", "38 12"},
+    {"LDHI -1", "28 FF"},
+    {"RSTV", "CB"},
+    {"SHLX", "D9"},
+    {"SHLX D", "D9"},
+    {"LHLX", "ED"},
+    {"LHLX D", "ED"},
+    {"JNK 1234H", "DD 34 12"},
+    {"JNX5 1234H", "DD 34 12"},
+    {"JK 1234H", "FD 34 12"},
+    {"JX5 1234H", "FD 34 12"},
+    {"DSUB ;comment", "08"},
     {"ARHL  what follows a blank is a comment", "10"},
 };
 
