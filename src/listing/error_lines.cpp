@@ -26,7 +26,7 @@ void pauseOnError(AssemblerState& s) {
 
 }  // namespace
 
-void appendErrorLine(std::string& out, std::string_view message) {
+void appendErrorLine(ListingLine& out, std::string_view message) {
   out += kBannerOpen;
   out += message;
   out += kBannerClose;
@@ -63,7 +63,7 @@ void reportEndOfPass(AssemblerState& s) {
   diag.lineErrorMessage = errorInfo(code).message;
   diag.lineErrorColumn = 0;  // the line stands in no field
   diag.lineErrorItem.clear();
-  std::string text;
+  ListingLine text;
   appendErrorLine(text, diag.lineErrorMessage);
   printListing(s, text);
   countErrorLine(s);
