@@ -61,8 +61,8 @@ Int80 shiftUp(Int80 value, unsigned base) {
 
 /// The term being scanned: termText up to the blank that follows it.
 std::string_view scannedTerm(const AssemblerState& s) {
-  const std::string& t = s.scan.termText;
-  return std::string_view(t).substr(0, t.find(' '));
+  const std::string_view t(s.scan.termText.data(), s.scan.termText.size());
+  return t.substr(0, t.find(' '));
 }
 
 /// The place of the term just scanned: the cursor has stopped at its end.
