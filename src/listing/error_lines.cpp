@@ -61,15 +61,22 @@ void reportEndOfPass(AssemblerState& s) {
   const std::string_view wasMessage = diag.lineErrorMessage;
   const bool wasWritten = diag.editorLineWritten;
   diag.editorLineWritten = false;
+  const std::size_t wasColumn = diag.lineErrorColumn;
+  std::string wasItem = std::move(diag.lineErrorItem);
   diag.lineErrorRecorded = true;
   diag.lineErrorMessage = errorInfo(code).message;
+  diag.lineErrorColumn = 0;  // the line stands in no field
+  diag.lineErrorItem.clear();
   ListingLine text;
   appendErrorLine(text, diag.lineErrorMessage);
   printListing(s, text);
   countErrorLine(s);
+  writeOpenBlockNotes(s, code);
   diag.lineErrorRecorded = wasRecorded;
   diag.lineErrorMessage = wasMessage;
   diag.editorLineWritten = wasWritten;
+  diag.lineErrorColumn = wasColumn;
+  diag.lineErrorItem = std::move(wasItem);
 }
 
 }  // namespace ma85
