@@ -19,6 +19,18 @@ bool setDiagnostics(RunOptions& o, std::string_view, std::string&) {
   o.editorDiagnostics = true;
   return true;
 }
+bool addIncludeDir(RunOptions& o, std::string_view dir, std::string& error) {
+  if (dir.empty()) {
+    error = "an empty folder name";
+    return false;
+  }
+  o.includeDirs.emplace_back(dir);
+  return true;
+}
+bool setNestedIncludes(RunOptions& o, std::string_view, std::string&) {
+  o.nestedIncludes = true;
+  return true;
+}
 bool setHelp(RunOptions& o, std::string_view, std::string&) {
   o.showHelp = true;
   return true;
@@ -31,6 +43,10 @@ bool setVersion(RunOptions& o, std::string_view, std::string&) {
 // The help text stands from column 31; a line of it holds at most 49 characters.
 constexpr OptionRow kOptionTable[] = {
     {"diagnostics", 0, "", setDiagnostics, "also FILE:LINE: error: MESSAGE lines on stderr"},
+    {"include-dir", 'I', "DIR", addIncludeDir,
+     "search DIR for an INCLUDE file not found as\n"
+     "written or beside the including file (repeatable)"},
+    {"nested-includes", 0, "", setNestedIncludes, "let include files INCLUDE, up to 16 levels"},
     {"help", 0, "", setHelp, "show this text and exit"},
     {"version", 0, "", setVersion, "show the version and exit"},
 };

@@ -12,6 +12,8 @@ namespace ma85 {
 /// What the long options ask for. A new option is one row of the table and one field here.
 struct RunOptions {
   bool editorDiagnostics = false;         // --diagnostics
+  std::vector<std::string> includeDirs;   // -I, --include-dir, in the order given
+  bool nestedIncludes = false;            // --nested-includes
   bool showHelp = false;                  // --help
   bool showVersion = false;               // --version
 };
