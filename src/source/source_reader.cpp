@@ -339,7 +339,7 @@ void openInclude(AssemblerState& s) {
   std::string found;
   FileHandle file = openSearched(s, name, found);
   if (file == kNoFile) {
-    reportError(s, ErrorCode::NonExistentInclude);
+    reportErrorAt(s, ErrorCode::NonExistentInclude, start, name);
     noteFailureReason(s, name);
     return;
   }
