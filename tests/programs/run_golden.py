@@ -23,7 +23,7 @@ import tempfile
 
 # Tue Dec 22 2026 09:05 UTC: the time of the in-process runs.
 FIXED_TIME = "1797930300"
-CASE_FILES = {"command", "console.in", "failcreate", "readonly", "keys", "pending", "expect"}
+CASE_FILES = {"command", "console.in", "failcreate", "readonly", "keys", "cwd", "pending", "expect"}
 LINK_CASE_FILES = {"assemble", "link", "expect", "pending"}
 
 
@@ -159,7 +159,11 @@ def assembler_case(runner, folder, work, own_reasons):
         if "/" in name:
             os.makedirs(os.path.join(work, *name.split("/")[:-1]), exist_ok=True)
     stdin = read(os.path.join(folder, "console.in")) or b""
-    p = runner.run(runner.ma85, args, work, stdin)
+    # The run may start in a folder below the case folder; every name is from the case folder.
+    start = words(os.path.join(folder, "cwd"))
+    cwd = os.path.join(work, *start[0].split("/")) if start else work
+    os.makedirs(cwd, exist_ok=True)
+    p = runner.run(runner.ma85, args, cwd, stdin)
     if p is None:
         return ["timed out"]
     problems = []

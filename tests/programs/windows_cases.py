@@ -102,7 +102,16 @@ class Checks:
         p = self.win.run("ma85", ["-Q", "old.dir\\prog", "old.dir\\prog.obj", "-N"], work)
         if p.returncode != 0:
             return [f"status {p.returncode}: {p.stdout!r}"]
-        return [] if "old.dir/prog.obj" in files_in(work) else ["no old.dir\\prog.obj"]
+        if "old.dir/prog.obj" not in files_in(work):
+            return ["no old.dir\\prog.obj"]
+        # Without an object name: the object goes beside the source, named up to the first dot
+        # after the last backslash.
+        put(work, "src/x.asm", PROGRAM)
+        os.makedirs(os.path.join(work, "build"))
+        p = self.win.run("ma85", ["-Q", "..\\src\\x", "-D"], os.path.join(work, "build"))
+        got = sorted(files_in(work))
+        want = ["old.dir/prog.asm", "old.dir/prog.obj", "src/x.asm", "src/x.lst", "src/x.obj"]
+        return [] if p.returncode == 0 and got == want else [f"..\\src\\x: {p.returncode} {got}"]
 
     def drive_letter(self, work):
         """A source and an object named with a drive letter and a full path."""
