@@ -12,9 +12,12 @@ WORK=$(mktemp -d)
 # with no output of ours open, so that a program's output ends when the program does.
 export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WORK"' EXIT
+# The new setting is made first, and everything Wine starts for it has ended, before the server
+# that stays up starts.
 mkdir "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i </dev/null >/dev/null 2>&1
+wineserver -w </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1
 wine "$WINDOWS/ma85.exe" --version </dev/null >/dev/null 2>&1
 status=0
 python3 "$SOURCE/tests/programs/run_golden.py" --golden "$SOURCE/tests/golden" --runner wine \
