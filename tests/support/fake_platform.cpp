@@ -51,19 +51,21 @@ FileHandle MemoryFileSystem::fail(const char* reason) {
   return kNoFile;
 }
 
-FileHandle MemoryFileSystem::openReadWrite(const std::string& name) {
+FileHandle MemoryFileSystem::openAs(const std::string& name, bool writable) {
   std::string n = canonical(name);
+  if (directories.count(n)) return fail("Is a directory");
   if (!files.count(n)) return fail("No such file or directory");
-  if (isReadOnly(n)) return fail("Permission denied");
-  open_[next_] = Open{n, 0};
+  if (writable && isReadOnly(n)) return fail("Permission denied");
+  open_[next_] = Open{n, 0, writable};
   return next_++;
 }
 
+FileHandle MemoryFileSystem::openReadWrite(const std::string& name) {
+  return openAs(name, true);
+}
+
 FileHandle MemoryFileSystem::openRead(const std::string& name) {
-  std::string n = canonical(name);
-  if (!files.count(n)) return fail("No such file or directory");
-  open_[next_] = Open{n, 0, false};
-  return next_++;
+  return openAs(name, false);
 }
 
 FileHandle MemoryFileSystem::createTruncate(const std::string& name) {
@@ -72,24 +74,32 @@ FileHandle MemoryFileSystem::createTruncate(const std::string& name) {
     lastError_ = failCreateReason;
     return kNoFile;
   }
+  if (directories.count(n)) return fail("Is a directory");
   if (isReadOnly(n)) return fail("Permission denied");
   files[n].clear();
   open_[next_] = Open{n, 0};
   return next_++;
 }
 
-FileHandle MemoryFileSystem::createTemporary(const std::string& target,
-                                             std::string& temporaryName) {
+FileHandle MemoryFileSystem::createOutput(const std::string& target, std::string& temporaryName) {
+  temporaryName.clear();
   // Creation fails in the target's folder as it would for the target itself.
   if (std::find(failCreate.begin(), failCreate.end(), target) != failCreate.end()) {
     lastError_ = failCreateReason;
     return kNoFile;
   }
-  std::size_t slash = target.rfind('/');
+  const std::string file = canonical(target);
+  if (directories.count(file)) return fail("Is a directory");
+  if (isReadOnly(file)) return fail("Permission denied");
+  if (devices.count(file)) {
+    open_[next_] = Open{file, files[file].size()};
+    return next_++;
+  }
+  std::size_t slash = file.rfind('/');
   std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   std::string name;
   do {
-    name = target.substr(0, base) + "." + target.substr(base) + "." +
+    name = file.substr(0, base) + "." + file.substr(base) + "." +
            std::to_string(temporaryCount_++) + "~";
   } while (files.count(name));
   files[name].clear();
@@ -121,6 +131,13 @@ long MemoryFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
   const std::string& data = files[it->second.name];
   std::size_t pos = it->second.pos;
   std::size_t n = pos >= data.size() ? 0 : std::min(count, data.size() - pos);
+  if (auto failing = failReadAfter.find(it->second.name); failing != failReadAfter.end()) {
+    if (pos >= failing->second) {
+      lastError_ = "Input/output error";
+      return -1;
+    }
+    n = std::min(n, failing->second - pos);
+  }
   if (n) std::memcpy(buffer, data.data() + pos, n);
   it->second.pos += n;
   return static_cast<long>(n);
@@ -173,7 +190,13 @@ bool MemoryFileSystem::remove(const std::string& name) {
 }
 
 bool MemoryFileSystem::sameFile(const std::string& a, const std::string& b) {
-  return canonical(a) == canonical(b);
+  // "./x" is "x", as on the host.
+  auto plain = [this](const std::string& name) {
+    std::string n = canonical(name);
+    while (n.rfind("./", 0) == 0) n = canonical(n.substr(2));
+    return n;
+  };
+  return plain(a) == plain(b);
 }
 
 std::string MemoryFileSystem::text(const std::string& name) const {
