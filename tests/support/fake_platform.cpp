@@ -132,11 +132,13 @@ long MemoryFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
   std::size_t pos = it->second.pos;
   std::size_t n = pos >= data.size() ? 0 : std::min(count, data.size() - pos);
   if (auto failing = failReadAfter.find(it->second.name); failing != failReadAfter.end()) {
-    if (pos >= failing->second) {
+    std::size_t& delivered = delivered_[it->second.name];
+    if (n > 0 && delivered >= failing->second) {
       lastError_ = "Input/output error";
       return -1;
     }
-    n = std::min(n, failing->second - pos);
+    n = std::min(n, failing->second - delivered);
+    delivered += n;
   }
   if (n) std::memcpy(buffer, data.data() + pos, n);
   it->second.pos += n;

@@ -80,7 +80,8 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> aliases;  // another spelling of the same file, or a link
   std::set<std::string> directories;  // names that are folders: neither read nor written
   std::set<std::string> devices;  // devices and FIFOs: written in place, what is written appends
-  /// Names whose reading fails ("Input/output error") once this many bytes have been read.
+  /// Names whose reading fails ("Input/output error") once reads of them (all opens taken
+  /// together) have delivered this many bytes; the end of the file is still found there.
   std::map<std::string, std::size_t> failReadAfter;
 
  private:
@@ -96,6 +97,7 @@ class MemoryFileSystem : public FileSystem {
   std::string lastError_;
   unsigned temporaryCount_ = 0;
   std::map<FileHandle, Open> open_;
+  std::map<std::string, std::size_t> delivered_;  // bytes read of each failReadAfter name
   FileHandle next_ = 3;
 };
 
