@@ -39,7 +39,24 @@ int ScriptedConsole::readKeyNoEcho() {
 
 std::string MemoryFileSystem::canonical(const std::string& name) const {
   auto it = aliases.find(name);
-  return it == aliases.end() ? name : it->second;
+  const std::string& spelled = it == aliases.end() ? name : it->second;
+  const bool absolute = !spelled.empty() && spelled[0] == '/';
+  std::string joined = absolute || workingFolder.empty() ? spelled : workingFolder + "/" + spelled;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t end = std::min(joined.find('/', start), joined.size());
+    std::string part = joined.substr(start, end - start);
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out;
 }
 
 bool MemoryFileSystem::isReadOnly(const std::string& name) const {
@@ -88,22 +105,29 @@ FileHandle MemoryFileSystem::createOutput(const std::string& target, std::string
     lastError_ = failCreateReason;
     return kNoFile;
   }
-  const std::string file = canonical(target);
-  if (directories.count(file)) return fail("Is a directory");
-  if (isReadOnly(file)) return fail("Permission denied");
-  if (devices.count(file)) {
-    open_[next_] = Open{file, files[file].size()};
+  const std::string stored = canonical(target);
+  if (directories.count(stored)) return fail("Is a directory");
+  if (isReadOnly(stored)) return fail("Permission denied");
+  if (devices.count(stored)) {
+    open_[next_] = Open{stored, files[stored].size()};
     return next_++;
   }
-  std::size_t slash = file.rfind('/');
+  std::size_t slash = stored.rfind('/');
   std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   std::string name;
   do {
-    name = file.substr(0, base) + "." + file.substr(base) + "." +
+    name = stored.substr(0, base) + "." + stored.substr(base) + "." +
            std::to_string(temporaryCount_++) + "~";
   } while (files.count(name));
   files[name].clear();
-  temporaryName = name;
+  // Handed back relative to the working folder, as a program sees its names.
+  std::string up;
+  if (!workingFolder.empty()) {
+    up = "../";
+    for (char c : workingFolder)
+      if (c == '/') up += "../";
+  }
+  temporaryName = up + name;
   open_[next_] = Open{name, 0};
   return next_++;
 }
@@ -192,13 +216,7 @@ bool MemoryFileSystem::remove(const std::string& name) {
 }
 
 bool MemoryFileSystem::sameFile(const std::string& a, const std::string& b) {
-  // "./x" is "x", as on the host.
-  auto plain = [this](const std::string& name) {
-    std::string n = canonical(name);
-    while (n.rfind("./", 0) == 0) n = canonical(n.substr(2));
-    return n;
-  };
-  return plain(a) == plain(b);
+  return canonical(a) == canonical(b);
 }
 
 std::string MemoryFileSystem::text(const std::string& name) const {

@@ -83,6 +83,10 @@ class MemoryFileSystem : public FileSystem {
   /// Names whose reading fails ("Input/output error") once reads of them (all opens taken
   /// together) have delivered this many bytes; the end of the file is still found there.
   std::map<std::string, std::size_t> failReadAfter;
+  /// The folder a relative name starts from ("build"), empty for the top. Names are stored as
+  /// paths from the top with "." and "dir/.." parts taken out, so "./prog.asm" and "prog.asm"
+  /// are one file, and "../src/x.asm" from "build" is "src/x.asm".
+  std::string workingFolder;
 
  private:
   struct Open {
