@@ -160,6 +160,33 @@ class Checks:
             problems.append("prog.asm lost its read-only mark")
         return problems
 
+    def folders_refused(self, work):
+        """A folder named as the source, the object or the image is refused with the same text,
+        reason and status as on Linux."""
+        problems = []
+        for program, args, setup in (
+                ("ma85", ["dir.asm"], ["dir.asm/"]),
+                ("ma85", ["prog.asm", "out.obj", "-N"], ["prog.asm", "out.obj/"]),
+                ("ma85link", ["prog.obj", "-o", "img"], ["prog.obj", "img/"])):
+            runs = []
+            for programs in (self.win, self.linux):
+                folder = os.path.join(work, str(len(runs)) + program + args[-1])
+                for name in setup:
+                    if name.endswith("/"):
+                        os.makedirs(os.path.join(folder, name))
+                    elif name == "prog.obj":
+                        put(folder, "prog.asm", PROGRAM)
+                        programs.run("ma85", ["-Q", "prog.asm", "prog.obj", "-N"], folder)
+                    else:
+                        put(folder, name, PROGRAM)
+                p = programs.run(program, args, folder)
+                runs.append((p.returncode, p.stdout, p.stderr, sorted(files_in(folder))))
+            if runs[0] != runs[1]:
+                problems.append(f"{program} {' '.join(args)}: {runs[0]} / {runs[1]}")
+            elif b"Is a directory" not in runs[0][2]:
+                problems.append(f"{program} {' '.join(args)}: no reason: {runs[0][2]!r}")
+        return problems
+
     def same_file_spellings(self, work):
         """An object named as the source through .\\ or in other letter cases is refused and the
         source stays; a listing named as the source through ./ too."""

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/pending_outputs.h"
 #include "platform/windows/host_names.h"
 #include "platform/windows/windows_text.h"
 
@@ -95,15 +96,15 @@ HostFileSystem::~HostFileSystem() {
 
 template <typename T>
 T HostFileSystem::noted(T result, bool failed) {
-  if (failed) lastError_ = ::GetLastError();
+  if (failed) {
+    lastError_ = ::GetLastError();
+    lastReason_.clear();
+  }
   return result;
 }
 
 FileHandle HostFileSystem::adopt(void* handle) {
-  if (handle == INVALID_HANDLE_VALUE) {
-    lastError_ = ::GetLastError();
-    return kNoFile;
-  }
+  if (handle == INVALID_HANDLE_VALUE) return noted(kNoFile, true);
   for (std::size_t i = 0; i < handles_.size(); ++i) {
     if (handles_[i] == nullptr) {
       handles_[i] = handle;
@@ -120,14 +121,38 @@ void* HostFileSystem::handleOf(FileHandle file) const {
   return h == nullptr ? INVALID_HANDLE_VALUE : h;
 }
 
+namespace {
+
+bool isFolder(const std::wstring& name) {
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+FileHandle HostFileSystem::openChecked(const std::string& name, unsigned long access) {
+  const std::wstring wide = wideText(name);
+  HANDLE h = ::CreateFileW(wide.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD failure = ::GetLastError();
+    // A folder cannot be opened as a file; the system calls that "Access is denied".
+    if (failure == ERROR_ACCESS_DENIED && isFolder(wide)) {
+      lastError_ = failure;
+      lastReason_ = "Is a directory";
+      return kNoFile;
+    }
+    ::SetLastError(failure);
+  }
+  return adopt(h);
+}
+
 FileHandle HostFileSystem::openReadWrite(const std::string& name) {
-  return adopt(::CreateFileW(wideText(name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return openChecked(name, GENERIC_READ | GENERIC_WRITE);
 }
 
 FileHandle HostFileSystem::openRead(const std::string& name) {
-  return adopt(::CreateFileW(wideText(name).c_str(), GENERIC_READ, kShareAll, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return openChecked(name, GENERIC_READ);
 }
 
 FileHandle HostFileSystem::createTruncate(const std::string& name) {
@@ -135,20 +160,34 @@ FileHandle HostFileSystem::createTruncate(const std::string& name) {
                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-FileHandle HostFileSystem::createTemporary(const std::string& target, std::string& temporaryName) {
+FileHandle HostFileSystem::createOutput(const std::string& target, std::string& temporaryName) {
   temporaryName.clear();
   const std::wstring file = finalName(wideText(target));
-  // A device (NUL, CON, \\.\COM1) or a pipe cannot be replaced: it is written as it is.
-  HANDLE existing = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (existing == INVALID_HANDLE_VALUE)  // CON opens for writing only
-    existing = ::CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (existing != INVALID_HANDLE_VALUE) {
-    if (::GetFileType(existing) != FILE_TYPE_DISK) return adopt(existing);
-    ::CloseHandle(existing);
+  if (isFolder(file)) {
+    lastError_ = ERROR_ACCESS_DENIED;
+    lastReason_ = "Is a directory";
+    return kNoFile;
   }
-  // A name of its own in the target's folder, so that the final rename stays on one volume.
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  // A device (NUL, CON, \\.\COM1) or a pipe cannot be replaced: it is written as it is.
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+    HANDLE existing = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing == INVALID_HANDLE_VALUE)  // CON opens for writing only
+      existing = ::CreateFileW(file.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+      if (::GetFileType(existing) != FILE_TYPE_DISK) return adopt(existing);
+      ::CloseHandle(existing);
+    }
+  } else {
+    // A file marked read-only is not replaced either.
+    lastError_ = ERROR_ACCESS_DENIED;
+    lastReason_.clear();
+    return kNoFile;
+  }
+  // A name of its own in the folder of the file the target stands for, so that the final
+  // rename stays on one volume and replaces that file, not a link to it.
   const std::size_t folder = folderLength(file);
   const std::wstring base = file.substr(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -156,26 +195,32 @@ FileHandle HostFileSystem::createTemporary(const std::string& target, std::strin
     std::swprintf(suffix, 40, L".%lu-%u~", static_cast<unsigned long>(::GetCurrentProcessId()),
                   temporaryCount_++);
     const std::wstring name = file.substr(0, folder) + L"." + base + suffix;
+    const std::string narrow = narrowText(name);
+    // Noted before it exists, so that no moment leaves it behind.
+    notePendingOutput(narrow);
     HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
-      temporaryName = narrowText(name);
+      temporaryName = narrow;
       return adopt(h);
     }
-    if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) break;
+    const DWORD failure = ::GetLastError();
+    forgetPendingOutput(narrow);
+    ::SetLastError(failure);
+    if (failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) break;
   }
-  lastError_ = ::GetLastError();
-  return kNoFile;
+  return noted(kNoFile, true);
 }
 
 bool HostFileSystem::rename(const std::string& from, const std::string& to) {
   const BOOL moved = ::MoveFileExW(wideText(from).c_str(), finalName(wideText(to)).c_str(),
                                    MOVEFILE_REPLACE_EXISTING);
+  if (moved) forgetPendingOutput(from);
   return noted(moved != 0, moved == 0);
 }
 
 std::string HostFileSystem::lastError() {
-  return systemMessage(lastError_);
+  return lastReason_.empty() ? systemMessage(lastError_) : lastReason_;
 }
 
 long HostFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
@@ -231,12 +276,10 @@ void HostFileSystem::close(FileHandle file) {
 
 bool HostFileSystem::remove(const std::string& name) {
   const BOOL removed = ::DeleteFileW(wideText(name).c_str());
+  const DWORD failure = ::GetLastError();
+  if (removed || failure == ERROR_FILE_NOT_FOUND) forgetPendingOutput(name);
+  ::SetLastError(failure);
   return noted(removed != 0, removed == 0);
-}
-
-bool HostFileSystem::isDiskFile(FileHandle file) {
-  HANDLE h = handleOf(file);
-  return h != INVALID_HANDLE_VALUE && ::GetFileType(h) == FILE_TYPE_DISK;
 }
 
 bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {

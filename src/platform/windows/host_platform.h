@@ -54,7 +54,7 @@ class HostFileSystem : public FileSystem {
   FileHandle openReadWrite(const std::string& name) override;
   FileHandle openRead(const std::string& name) override;
   FileHandle createTruncate(const std::string& name) override;
-  FileHandle createTemporary(const std::string& target, std::string& temporaryName) override;
+  FileHandle createOutput(const std::string& target, std::string& temporaryName) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::string lastError() override;
   long read(FileHandle file, void* buffer, std::size_t count) override;
@@ -65,10 +65,10 @@ class HostFileSystem : public FileSystem {
   bool remove(const std::string& name) override;
   bool sameFile(const std::string& a, const std::string& b) override;
 
-  /// True when the open file is a file on a disk (not a device, a pipe or the console).
-  bool isDiskFile(FileHandle file);
-
  private:
+  /// Opens an existing name and refuses it unless it is a file of a kind the policy accepts:
+  /// a file on a disk, a device or a pipe, not a folder.
+  FileHandle openChecked(const std::string& name, unsigned long access);
   /// A slot for a system handle; kNoFile (with the error noted) for a failed open.
   FileHandle adopt(void* handle);
   void* handleOf(FileHandle file) const;
@@ -78,6 +78,7 @@ class HostFileSystem : public FileSystem {
 
   std::vector<void*> handles_;  // by FileHandle; null for a free slot
   unsigned long lastError_ = 0;
+  std::string lastReason_;  // a reason of our own, when the system's would mislead
   unsigned temporaryCount_ = 0;
 };
 
