@@ -221,8 +221,8 @@ TEST(ListingDirectives, CommentWithoutDelimiterTakesTheRestOfTheSource) {
 
 TEST(ListingDirectives, MessageIsPrintedOnceInPass2WithItsAddress) {
   test::RunResult r = test::runInMemory(
-      {"-Q", "prog.asm", "-D"}, {{"prog.asm", "\tNOP\n\tMESSG\tAssembling part 2\n"}});
-  EXPECT_EQ(r.console, "Assembling part 2\n");
+      {"-Q", "prog.asm", "-D"}, {{"prog.asm", "\tNOP\n\tMESSG\tAssembling chapter 2\n"}});
+  EXPECT_EQ(r.console, "Assembling chapter 2\n");
   EXPECT_NE(r.files["prog.lst"].find("    2  0001                   \t\tMESSG"), std::string::npos);
 }
 
@@ -247,13 +247,13 @@ TEST(ListingDirectives, PageStartsANewPageOnDiskOnly) {
 TEST(ListingDirectives, TitleAndTopMarginInTheNextHeading) {
   test::RunResult r = test::runInMemory(
       {"-Q", "prog.asm", "-D"},
-      {{"prog.asm", "\tTITLE\tMonitor ; rev B\n\tSUBTTL\tPart 1\n\tTOP\t2\n\tPAGE\n\tNOP\n"}});
+      {{"prog.asm", "\tTITLE\tMonitor ; rev B\n\tSUBTTL\tChapter 1\n\tTOP\t2\n\tPAGE\n\tNOP\n"}});
   const std::string& lst = r.files["prog.lst"];
   std::size_t page = lst.find("\tPAGE\r\n");
   ASSERT_NE(page, std::string::npos);
   std::string next = lst.substr(page + 7);
   EXPECT_EQ(next.substr(0, 8), "\f\r\n\r\n  T");
-  EXPECT_NE(next.find("Page    2\r\n\r\n        Monitor ; rev B\r\n        Part 1\r\n\r\n"),
+  EXPECT_NE(next.find("Page    2\r\n\r\n        Monitor ; rev B\r\n        Chapter 1\r\n\r\n"),
             std::string::npos)
       << next.substr(0, 300);
 }

@@ -246,11 +246,11 @@ TEST(PageHeading, LaterPagesBeginWithFormFeedAndTopMargin) {
   Lister l;
   l.s->listing.pageNumber = 12;
   l.s->listing.topMargin = 2;
-  l.s->listing.subtitleText = "        Part two\n";
+  l.s->listing.subtitleText = "        Chapter two\n";
   l.s->listing.linesOnPage = 70;
   pageHeadingCheck(*l.s);
   EXPECT_EQ(l.disk(), "\f\r\n\r\n" + kDateLine + blanks(121 - 23) + "Page   12\r\n\r\n\r\n" +
-                          "        Part two\r\n\r\n");
+                          "        Chapter two\r\n\r\n");
   EXPECT_EQ(l.s->listing.linesOnPage, 7);
 }
 

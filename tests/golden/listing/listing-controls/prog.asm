@@ -1,7 +1,7 @@
 	TITLE	Monitor ; rev B
-	SUBTTL	Part 1
+	SUBTTL	Chapter 1
 	TOP	2
-	MESSG	Assembling part 2
+	MESSG	Assembling chapter 2
 	ASCLIST	OFF
 	DB	1,2,3,4,5,6,7
 	NOP
