@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "object/object_dump.h"
+#include "sim/code_listing.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ bool readWholeFile(const char* name, std::vector<uint8_t>& bytes) {
 
 constexpr const char* kUsage =
     "usage: ma85dump FILE\n"
-    "Prints every part of an ma85 object or library file, one item per line.\n"
+    "       ma85dump --disassemble FILE\n"
+    "Prints every part of an ma85 object or library file, one item per line;\n"
+    "with --disassemble, its code records as 8085 instructions.\n"
     "Exit status: 0 for a sound file, 1 for an unreadable or faulty one, 2 for a wrong call.\n";
 
 int main(int argc, char** argv) {
@@ -33,14 +36,26 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2 || argv[1][0] == '-') {
+  const bool disassemble = argc == 3 && std::strcmp(argv[1], "--disassemble") == 0;
+  const char* name = argv[argc - 1];
+  if ((argc != 2 && !disassemble) || name[0] == '-') {
     std::fputs(kUsage, stderr);
     return 2;
   }
   std::vector<uint8_t> bytes;
-  if (!readWholeFile(argv[1], bytes)) {
-    std::fprintf(stderr, "ma85dump: cannot read %s: %s\n", argv[1], std::strerror(errno));
+  if (!readWholeFile(name, bytes)) {
+    std::fprintf(stderr, "ma85dump: cannot read %s: %s\n", name, std::strerror(errno));
     return 1;
+  }
+  if (disassemble) {
+    const ma85::CodeListing c = ma85::listCode(bytes, ma85::CpuModel::I8085);
+    std::fwrite(c.text.data(), 1, c.text.size(), stdout);
+    std::fflush(stdout);
+    if (!c.ok) {
+      std::fprintf(stderr, "ma85dump: %s\n", c.error.c_str());
+      return 1;
+    }
+    return 0;
   }
   const ma85::DumpResult r = ma85::dumpObject(bytes);
   std::fwrite(r.text.data(), 1, r.text.size(), stdout);

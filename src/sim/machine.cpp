@@ -72,9 +72,9 @@ void Machine::schedule(std::vector<InterruptEvent> events) {
   nextEvent_ = 0;
 }
 
-void Machine::setHooks(std::vector<uint16_t> addresses) {
-  hookA_ = addresses.size() > 0 ? addresses[0] : 0x10000;
-  hookB_ = addresses.size() > 1 ? addresses[1] : 0x10000;
+void Machine::setHooks(uint16_t at, uint16_t from) {
+  hookAt_ = at;
+  hookFrom_ = from;
 }
 
 // The registers live in locals for the whole loop: a store into memory (a byte) could otherwise
@@ -194,7 +194,7 @@ Machine::Exit Machine::execute(World& world, uint64_t limit) {
 
   for (;;) {
     if constexpr (kHooks) {
-      if (pc == hookA_ || pc == hookB_) {
+      if (pc == hookAt_ || pc >= hookFrom_) {
         why = Exit::Hook;
         break;
       }
@@ -654,7 +654,7 @@ Machine::Exit Machine::executeOne(World& world, bool hooks) {
 }
 
 Machine::Exit Machine::executeMany(World& world, uint64_t limit) {
-  const bool hooks = hookA_ < 0x10000 || hookB_ < 0x10000;
+  const bool hooks = hookAt_ < 0x10000 || hookFrom_ < 0x10000;
   if (model_ == CpuModel::I8085) {
     return hooks ? execute<true, true, false>(world, limit) : execute<true, false, false>(world, limit);
   }
@@ -719,7 +719,7 @@ uint64_t Machine::nextEventCycle() const {
 
 StopReason Machine::run(World& world, uint64_t cycleLimit) {
   stopRequested_ = false;
-  const bool haveHooks = hookA_ < 0x10000 || hookB_ < 0x10000;
+  const bool haveHooks = hookAt_ < 0x10000 || hookFrom_ < 0x10000;
   bool shadow = false;    // the instruction after EI runs before any interrupt is taken
   bool skipHook = false;  // the instruction at a hook address runs once the hook has been called
   for (;;) {

@@ -89,8 +89,9 @@ class Machine {
 
   /// Interrupt inputs raised during the run, in any order.
   void schedule(std::vector<InterruptEvent> events);
-  /// Up to two code addresses at which the world's hook is called.
-  void setHooks(std::vector<uint16_t> addresses);
+  /// The world's hook is called before an instruction at `at`, and at every address from
+  /// `from` up.
+  void setHooks(uint16_t at, uint16_t from);
   void setTracing(bool on) { tracing_ = on; }
 
   /// Ends the run from inside a world call.
@@ -128,7 +129,7 @@ class Machine {
   bool stopRequested_ = false;
   bool tracing_ = false;
   uint16_t stopAddress_ = 0;
-  uint32_t hookA_ = 0x10000, hookB_ = 0x10000;  // never a 16-bit address when unused
+  uint32_t hookAt_ = 0x10000, hookFrom_ = 0x10000;  // beyond every address when unused
   std::vector<InterruptEvent> events_;
   std::size_t nextEvent_ = 0;
 };

@@ -77,7 +77,7 @@ void SimWorld::prepareCpm(Machine& m) {
   r.sp = static_cast<uint16_t>(kBdosEntry - 8);
   mem[r.sp] = 0;
   mem[r.sp + 1] = 0;
-  m.setHooks({0x0000, kBdosEntry});
+  m.setHooks(0x0000, kBdosEntry);
 }
 
 void SimWorld::put(char c) {
@@ -153,10 +153,13 @@ void SimWorld::traced(Machine& m, uint16_t address) {
 }
 
 void SimWorld::hook(Machine& m) {
-  if (m.regs().pc == 0x0000) {
+  const uint16_t pc = m.regs().pc;
+  if (pc == 0x0000) {
     stop(m, 0, "");  // warm boot
-  } else {
+  } else if (pc == kBdosEntry) {
     bdos(m);
+  } else {
+    stop(m, 3, formatted("a jump to %04XH, above the system entry: the BIOS is not provided", pc));
   }
 }
 

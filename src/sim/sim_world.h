@@ -31,7 +31,8 @@ class SimWorld : public World {
   SimWorld(SimHost& host, const WorldOptions& options) : host_(host), o_(options) {}
   ~SimWorld() override { flush(); }
 
-  /// Page zero, the system entry and the stack of a CP/M program, and the hooks.
+  /// Page zero, the system entry and the stack of a CP/M program, and the hooks: 0000H and
+  /// everything from the system entry up.
   void prepareCpm(Machine& m);
 
   uint8_t in(Machine& m, uint8_t port) override;

@@ -145,6 +145,8 @@ TEST(SimProgram, CpmCalls) {
        "ma85sim: end of input at 0102H\n", 1},
       {"function not provided", {"--cpm", "p.bin"}, bin({0x0E, 0x0F, 0xCD, 0x05, 0x00}), "", "",
        "ma85sim: BDOS function 15 is not provided (called at 0102H)\n", 3},
+      {"no BIOS", {"--cpm", "p.bin"}, bin({0x2A, 0x01, 0x00, 0x11, 0x09, 0x00, 0x19, 0xE9}), "",
+       "", "ma85sim: a jump to FF0CH, above the system entry: the BIOS is not provided\n", 3},
       {"the stack holds a warm boot", {"--cpm", "--dump", "p.bin"}, bin({0xC9}), "", "",
        "PC=0000 A=00 BC=0000 DE=0000 HL=0000 SP=FE00 F=00 -------\nIE=0 masks=7 SOD=0\n"
        "10 T-states, 1 instructions\n",
