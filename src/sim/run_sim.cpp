@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "\n"
     "  -f, --format=FORMAT     ihex, srec or bin (default: from the extension, else the contents)\n"
     "      --load=ADDR         load a binary image at ADDR (default 0000H, 0100H with --cpm)\n"
-    "      --start=ADDR        start at ADDR (default: the image's start address)\n"
+    "      --start=ADDR        start at ADDR (default: the image's start address; 0100H\n"
+    "                          with --cpm)\n"
     "      --cpu=CPU           8085 (the default) or 8080\n"
     "      --clock=HZ          report the time the run takes at HZ\n"
     "      --cpm               run a CP/M program: console calls through 0005H\n"
@@ -344,7 +345,12 @@ int runSimulator(std::span<const std::string> args, SimHost& host) {
   if (cl.world.cpm) world.prepareCpm(m);
   for (uint32_t a = 0; a < 0x10000; ++a)
     if (image.used[a]) m.memory()[a] = image.bytes[a];
-  m.regs().pc = cl.start ? *cl.start : kind == ImageKind::Binary ? loadAt : image.start.value_or(0);
+  // A CP/M program starts at 0100H whatever its image says: an image linked without a start
+  // address says 0000H, the warm boot.
+  m.regs().pc = cl.start                     ? *cl.start
+                : cl.world.cpm               ? 0x0100
+                : kind == ImageKind::Binary ? loadAt
+                                             : image.start.value_or(0);
   m.schedule(cl.events);
   m.setSerialInput(cl.sid);
   m.setTracing(cl.trace);

@@ -89,6 +89,11 @@ TEST(SimProgram, Runs) {
        "ma85sim: OUT to port 21H, which is not mapped, at 0001H\n", 3},
       {"end of input", {"--in", "10H=stdin", "p.bin"}, bin({0xDB, 0x10}), "", "",
        "ma85sim: end of input at 0000H\n", 1},
+      {"CP/M starts at 0100H", {"--cpm", "--dump", "p.hex"}, ":010100007688\r\n:00000001FF\r\n",
+       "", "",
+       "PC=0101 A=00 BC=0000 DE=0000 HL=0000 SP=FDFE F=00 -------\nIE=0 masks=7 SOD=0\n"
+       "5 T-states, 1 instructions\n",
+       0},
       {"dump", {"--dump", "p.bin"}, kTwoInstructions, "", "",
        "PC=0003 A=12 BC=0000 DE=0000 HL=0000 SP=0000 F=00 -------\nIE=0 masks=7 SOD=0\n"
        "12 T-states, 2 instructions\n",
