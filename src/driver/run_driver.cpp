@@ -278,11 +278,7 @@ bool closeUp(AssemblerState& s) {
 /// Files still open when the run ends, whichever way it ended. An output not completed by the
 /// close-up is dropped: a failed run leaves the files of the names it would write untouched.
 void closeRemainingFiles(AssemblerState& s) {
-  FileSystem& files = s.platform.files;
-  for (FileHandle* handle : {&s.source.main.file, &s.source.include.file}) {
-    if (*handle != kNoFile) files.close(*handle);
-    *handle = kNoFile;
-  }
+  closeSourceFiles(s);
   discardOutput(s, s.object.objectFile, s.object.objectTemporary);
   discardOutput(s, s.driver.listingFile, s.driver.listingTemporary);
 }

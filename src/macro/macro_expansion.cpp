@@ -175,7 +175,7 @@ bool callMacro(AssemblerState& s) {
   }
   m.stackBytes += cost;
   if (m.depth == 0) {
-    m.callInInclude = s.source.includeActive;
+    m.callIncludeDepth = includeDepth(s);
     m.callLine = currentSourceLine(s);
   }
   if (++m.depth == m.frames.size()) m.frames.emplace_back();
