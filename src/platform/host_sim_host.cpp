@@ -1,12 +1,12 @@
 #include "platform/host_sim_host.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/host_platform.h"
+#include "platform/whole_files.h"
 
 namespace ma85 {
 
@@ -27,36 +27,12 @@ void writeAll(int fd, const char* data, std::size_t size) {
 HostSimHost::~HostSimHost() { flushErr(); }
 
 std::optional<std::string> HostSimHost::readFile(const std::string& name, std::string& why) {
-  const int fd = ::open(name.c_str(), O_RDONLY);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    why = S_ISDIR(st.st_mode) ? "Is a directory" : std::strerror(errno);
-    ::close(fd);
-    return std::nullopt;
-  }
+  HostFileSystem files;
   std::string bytes;
-  char block[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(block, static_cast<std::size_t>(n));
-    if (bytes.size() > (1u << 24)) {  // far beyond any 64K image
-      why = "too large for an image";
-      ::close(fd);
-      return std::nullopt;
-    }
+  if (!readWholeFile(files, name, bytes)) {
+    why = files.lastError();
+    return std::nullopt;
   }
-  ::close(fd);
   return bytes;
 }
 

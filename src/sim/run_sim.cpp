@@ -321,7 +321,7 @@ int runSimulator(std::span<const std::string> args, SimHost& host) {
   std::string why;
   const std::optional<std::string> file = host.readFile(cl.image, why);
   if (!file) {
-    host.err("ma85sim: cannot read " + cl.image + (why.empty() ? "" : ": " + why) + "\n");
+    host.err("ma85sim: " + cl.image + ": " + why + "\n");
     return 1;
   }
   const ImageKind kind =

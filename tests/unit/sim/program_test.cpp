@@ -181,7 +181,7 @@ TEST(SimProgram, BadInputsAndCalls) {
       {{"p.hex"}, ":00000001FF\r\n", "ma85sim: p.hex: the image holds no bytes\n", 1},
       {{"--load", "0FFFFH", "p.bin"}, "ab", "ma85sim: p.bin: 2 bytes loaded at FFFFH run past FFFFH\n", 1},
       {{"p.bin"}, "", "ma85sim: p.bin: the image holds no bytes\n", 1},
-      {{"none.hex"}, "", "ma85sim: cannot read none.hex: No such file or directory\n", 1},
+      {{"none.hex"}, "", "ma85sim: none.hex: No such file or directory\n", 1},
       {{"--load", "100H", "p.hex"}, kHelloHex,
        "ma85sim: --load is for binary images; a HEX or S-record image gives its addresses\n", 2},
       {{}, "", "ma85sim: no image given\n" + kTry, 2},
