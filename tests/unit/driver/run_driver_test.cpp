@@ -71,7 +71,7 @@ struct Library {
     s = std::make_unique<AssemblerState>(fake.platform);
     s->driver.objectFileName = "prog.obj";
     s->driver.libraryFileName = "prog.pak";
-    s->object.objectFile = fake.files.createTemporary("prog.obj", s->object.objectTemporary);
+    s->object.objectFile = fake.files.createOutput("prog.obj", s->object.objectTemporary);
     fake.files.write(s->object.objectFile, content.data(), content.size());
   }
   FakePlatform fake;
