@@ -16,6 +16,8 @@ constexpr std::string_view kUsage =
     "       ma85dump --disassemble FILE\n"
     "Prints every part of an ma85 object or library file, one item per line;\n"
     "with --disassemble, its code records as 8085 instructions.\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
     "Exit status: 0 for a sound file, 1 for an unreadable or faulty one, 2 for a wrong call.\n";
 
 int dump(const std::string& name, bool disassemble, ma85::Platform& platform) {
