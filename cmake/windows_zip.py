@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Packs the Windows programs with the README, the documentation and the licence into one zip.
+"""Packs the Windows programs (ma85, ma85link, ma85dump, and ma85sim when built) with the
+README, the documentation and the licence into one zip.
 
 Usage: windows_zip.py BUILD SOURCE VERSION
 Writes BUILD/ma85-VERSION-windows-x86_64.zip. Text files get CR LF line ends, so that every
@@ -23,7 +24,10 @@ def main():
     folder = f"ma85-{version}-windows-x86_64"
     target = os.path.join(build, folder + ".zip")
     entries = []
-    for program in ("ma85.exe", "ma85link.exe", "ma85dump.exe"):
+    programs = ["ma85.exe", "ma85link.exe", "ma85dump.exe"]
+    programs += sorted(n for n in os.listdir(build)
+                       if n.startswith("ma85") and n.endswith(".exe") and n not in programs)
+    for program in programs:
         with open(os.path.join(build, program), "rb") as f:
             entries.append((program, f.read(), 0o755))
     texts = [("README.txt", "README.md"), ("LICENSE.txt", "LICENSE")]
