@@ -227,7 +227,8 @@ class Checks:
 
     def examples_match_linux(self, work):
         """The objects, listings and images of examples/ are the same bytes as the Linux ones, and
-        so are those of demo.asm with CR LF, LF and lone CR line ends."""
+        so are those of demo.asm with CR LF, LF and lone CR line ends; the simulator runs the
+        image alike."""
         examples = os.path.join(self.source, "examples")
         inputs = {}
         for name in sorted(os.listdir(examples)):
@@ -241,7 +242,9 @@ class Checks:
                 ("ma85", ["-Q", "hello.asm", "hello.obj", "-D"]),
                 ("ma85link", ["hello.obj"]),
                 ("ma85link", ["hello.obj", "-o", "hello.bin"]),
-                ("ma85link", ["hello.obj", "-f", "srec", "-o", "hello.s19", "-m", "hello.map"])]
+                ("ma85link", ["hello.obj", "-f", "srec", "-o", "hello.s19", "-m", "hello.map"]),
+                ("ma85sim", ["--out", "11H=stdout", "hello.hex"]),
+                ("ma85sim", ["--out", "11H=stdout", "hello.s19"])]
         for variant in ("lf", "crlf", "cr"):
             runs.append(("ma85", ["-Q", f"demo-{variant}.asm", f"d{variant}.obj", "-DX"]))
         outputs = {}
