@@ -7,6 +7,7 @@
 #include "directives/linkage_directives.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
+#include "driver/command_defines.h"
 #include "driver/command_options.h"
 #include "driver/file_names.h"
 #include "driver/library_file.h"
@@ -170,6 +171,7 @@ void startPass2(AssemblerState& s) {
   resetForPass(s);
   // CODE and DATA are defined again on line 0 of the section table just reset.
   startSymbolsPass2(s);
+  enterCommandDefines(s);
   if (linkListing) {
     // Staged after the per-pass reset so that it goes out with the first line of pass 2.
     std::vector<uint8_t>& r = s.object.listingLinkRecords;
@@ -211,6 +213,7 @@ Step assembleModule(AssemblerState& s) {
   resetForPass(s);
   // "$", CODE and DATA are entered on line 0, in the predefined sections.
   resetSymbolsForModule(s);
+  enterCommandDefines(s);
 
   writeModuleHeader(s);
   if (Step step = checkDiskFull(s); step != Step::Continue) return step;
@@ -363,6 +366,11 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
   }
   args = args.subspan(parsed.next);
   try {
+    if (std::string refused = checkCommandDefines(options, platform); !refused.empty()) {
+      platform.console.writeError("ma85: " + refused +
+                                  "\nTry 'ma85 --help' for more information.\n");
+      return 2;
+    }
     auto state = std::make_unique<AssemblerState>(platform);
     AssemblerState& s = *state;
     s.driver.args.assign(args.begin(), args.end());
