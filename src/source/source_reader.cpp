@@ -334,6 +334,7 @@ void openInclude(AssemblerState& s) {
   if (isOutputOfRun(s, name)) {
     reportError(s, ErrorCode::IncludeIsOutput);
     s.driver.fatalStop = true;
+    reportRunStop(s, errorInfo(ErrorCode::IncludeIsOutput).message, true);
     return;
   }
   std::string found;
