@@ -23,6 +23,8 @@ struct RunOptions {
   std::vector<std::string> includeDirs;   // -I, --include-dir, in the order given
   bool nestedIncludes = false;            // --nested-includes
   std::vector<CommandDefine> defines;     // --define, in the order given
+  std::string depfile;                    // --depfile (empty: none)
+  bool deleteOnError = false;             // --delete-on-error
   DiagnosticsFormat diagnosticsFormat = DiagnosticsFormat::Gnu;  // --diagnostics-format
   bool undocumented = false;              // --undocumented: the undocumented 8085 instructions
   bool showHelp = false;                  // --help

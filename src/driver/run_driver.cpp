@@ -12,6 +12,7 @@
 #include "driver/command_options.h"
 #include "driver/file_names.h"
 #include "driver/library_file.h"
+#include "driver/make_support.h"
 #include "driver/operator_console.h"
 #include "driver/output_files.h"
 #include "driver/setup.h"
@@ -99,6 +100,7 @@ Step setUpFirstModule(AssemblerState& s) {
   DriverState& d = s.driver;
   switch (setUpRun(s)) {
     case setup::kGoOn:
+      d.outputsCreated = true;
       break;
     case setup::kObjectFileTrouble:
       return endRun(s, kDiskFullMessage);
@@ -344,6 +346,7 @@ void resetForPass(AssemblerState& s) {
 }
 
 void endRunWith(AssemblerState& s, std::string_view message) {
+  s.driver.runEnded = true;
   s.platform.console.write(message);
   s.diag.errorCount = 1;
   s.driver.exitStatus = 1;
@@ -399,6 +402,8 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
   }
   closeRemainingFiles(s);
   checkOutputs(s);
+  writeDependencyFile(s);
+  removeOutputsOfFailedRun(s);
   return s.driver.exitStatus;
 }
 
