@@ -239,7 +239,8 @@ Step assembleModule(AssemblerState& s) {
 
 /// An object or library written by a run that counted errors looks like a good one to make.
 void warnKeptWithErrors(AssemblerState& s, const std::string& name) {
-  if (s.driver.exitStatus != 0 && !s.driver.outputFailed)
+  // With --delete-on-error it is not kept.
+  if (s.driver.exitStatus != 0 && !s.driver.outputFailed && !s.driver.options.deleteOnError)
     writeFileWarning(s, name, "written although the assembly counted errors");
 }
 
