@@ -34,9 +34,11 @@ def main():
     for name in sorted(os.listdir(os.path.join(source, "docs"))):
         if name.endswith(".md"):
             texts.append((f"docs/{name[:-3]}.txt", f"docs/{name}"))
-    for example in sorted(os.listdir(os.path.join(source, "examples"))):
-        if example.endswith(".asm"):
-            texts.append((f"examples/{example}", f"examples/{example}"))
+    for root, dirs, names in os.walk(os.path.join(source, "examples")):
+        dirs.sort()
+        for n in sorted(names):
+            path = os.path.relpath(os.path.join(root, n), source).replace(os.sep, "/")
+            texts.append((path, path))
     for name, path in texts:
         with open(os.path.join(source, path), "rb") as f:
             entries.append((name, crlf(f.read()), 0o644))

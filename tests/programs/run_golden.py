@@ -41,7 +41,8 @@ def words(path):
 
 
 def command_words(path):
-    """The words of a `command` file; a word in single quotation marks may hold blanks."""
+    """The words of a `command` file; a part in single or double quotation marks may hold blanks
+    and the other quotation mark."""
     text = (read(path) or b"").decode("utf-8")
     out, i = [], 0
     while i < len(text):
@@ -50,8 +51,8 @@ def command_words(path):
             continue
         word = ""
         while i < len(text) and not text[i].isspace():
-            if text[i] == "'":
-                close = text.find("'", i + 1)
+            if text[i] in "'\"":
+                close = text.find(text[i], i + 1)
                 close = len(text) if close < 0 else close
                 word += text[i + 1:close]
                 i = close + 1

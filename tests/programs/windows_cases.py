@@ -231,9 +231,7 @@ class Checks:
         image alike."""
         examples = os.path.join(self.source, "examples")
         inputs = {}
-        for name in sorted(os.listdir(examples)):
-            with open(os.path.join(examples, name), "rb") as f:
-                inputs[name] = f.read()
+        inputs = files_in(examples)
         lf = inputs["demo.asm"].replace(b"\r\n", b"\n")
         inputs["demo-lf.asm"] = lf
         inputs["demo-crlf.asm"] = lf.replace(b"\n", b"\r\n")
@@ -245,6 +243,13 @@ class Checks:
                 ("ma85link", ["hello.obj", "-f", "srec", "-o", "hello.s19", "-m", "hello.map"]),
                 ("ma85sim", ["--out", "11H=stdout", "hello.hex"]),
                 ("ma85sim", ["--out", "11H=stdout", "hello.s19"])]
+        # The board example, as its Makefile builds it (with BOARD=2).
+        for module in ("main", "io"):
+            runs.append(("ma85", ["-I", "include", "--define", "BOARD=2", "--delete-on-error",
+                                  f"--depfile={module}.d", "-Q", f"{module}.asm", f"{module}.obj",
+                                  "-D"], "board"))
+        runs.append(("ma85link", ["--place", "CODE=0100H", "-o", "board.hex", "-m", "board.map",
+                                  "main.obj", "io.obj"], "board"))
         for variant in ("lf", "crlf", "cr"):
             runs.append(("ma85", ["-Q", f"demo-{variant}.asm", f"d{variant}.obj", "-DX"]))
         outputs = {}
@@ -253,8 +258,8 @@ class Checks:
             for name, data in inputs.items():
                 put(folder, name, data)
             statuses = []
-            for program, args in runs:
-                p = programs.run(program, args, folder)
+            for program, args, *within in runs:
+                p = programs.run(program, args, os.path.join(folder, *within))
                 statuses.append((program, args[-1], p.returncode, p.stdout, p.stderr))
             outputs[label] = (files_in(folder), statuses)
         problems = []
@@ -266,7 +271,8 @@ class Checks:
         for name in sorted(set(wfiles) & set(lfiles)):
             if wfiles[name] != lfiles[name]:
                 problems.append(f"{name} differs")
-        for needed in ("demo.obj", "demo.lst", "hello.hex", "hello.bin", "hello.s19", "hello.map"):
+        for needed in ("demo.obj", "demo.lst", "hello.hex", "hello.bin", "hello.s19", "hello.map",
+                       "board/main.lst", "board/io.d", "board/board.hex", "board/board.map"):
             if needed not in wfiles:
                 problems.append(f"no {needed}")
         return problems
