@@ -29,7 +29,7 @@ void countErrorLine(AssemblerState& s) {
 
 void writeEditorDiagnostic(AssemblerState& s, std::string_view message) {
   const DriverState& d = s.driver;
-  if (!d.editorDiagnostics) return;
+  if (!d.options.editorDiagnostics) return;
   // Pass 1 errors are shown again in pass 2; only a line that ends the run in pass 1 is its last.
   if (d.passNumber != 2 && !d.fatalStop && !s.diag.exitRequested) return;
   std::string text = currentSourceName(s);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_options.h"
 #include "platform/platform.h"
 
 namespace ma85 {
@@ -73,7 +74,7 @@ struct DriverState {
   std::string listingTemporary;   // the name the disk listing is written under until the end
   std::string listingFailure;     // why the disk listing lost text (empty while it has not)
   bool outputFailed = false;       // an output could not be made: the exit status is 1
-  bool editorDiagnostics = false;  // --diagnostics: FILE:LINE: error: lines on the error stream
+  RunOptions options;               // the long options before the command line
 };
 
 }  // namespace ma85

@@ -7,6 +7,7 @@
 #include "directives/linkage_directives.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
+#include "driver/command_options.h"
 #include "driver/file_names.h"
 #include "driver/library_file.h"
 #include "driver/operator_console.h"
@@ -33,9 +34,13 @@ constexpr std::string_view kIdenticalNames = "Input and Output Filenames are Ind
 constexpr std::string_view kMissingEndmod =
     "\nMissing 'ENDMOD' directive detected at end of file.  Assembly Terminated.\n\n";
 
-constexpr std::string_view kUsage =
-    "Usage: ma85 [--diagnostics] [-Q] source[.asm] [object[.obj]] [-option] [ask-answer ...]\n"
-    "       ma85                 (asks for the listing and the file names)\n"
+constexpr std::string_view kUsageHead =
+    "Usage: ma85 [option ...] [-Q] source[.asm] [object[.obj]] [-option] [answer ...]\n"
+    "       ma85 [option ...]    (asks for the listing and the file names)\n"
+    "\n"
+    "Options (before -Q and the source name, in any order; -- ends them):\n";
+
+constexpr std::string_view kUsageTail =
     "\n"
     "Listing options (one, after the file names):\n"
     "  -N        no listing\n"
@@ -43,11 +48,10 @@ constexpr std::string_view kUsage =
     "  -P[X]     full listing on the printer (X: with a cross-reference)\n"
     "  -D[X][,dir]  full listing in a .lst file (in directory dir)\n"
     "  -ET  -EP  -ED[,dir]        only the lines with errors\n"
-    "  -LT  -LP[X]  -LD[X][,dir]  the lines that LIST ON/OFF selects\n"
+    "  -LT  -LP[X]  -LD[X][,dir]  the lines that LIST ON/OFF select\n"
     "Without an option only the lines with errors are shown on the terminal.\n"
-    "-Q (first only) suppresses the sign-on and the terminal listing.\n"
-    "--diagnostics (first only) also writes FILE:LINE: error: MESSAGE lines on standard error.\n"
-    "Exit status: 0 without errors, 1 otherwise.\n";
+    "-Q (first after the options) suppresses the sign-on and the terminal listing.\n"
+    "Exit status: 0 without errors, 1 otherwise, 2 for a bad option.\n";
 
 constexpr std::string_view kVersion =
     "ma85 " MA85_VERSION "\n"
@@ -337,18 +341,27 @@ void setExitStatus(AssemblerState& s) {
 }
 
 int runAssembler(std::span<const std::string> args, Platform& platform, LineObserver* observer) {
-  // --diagnostics, first only, adds editor lines to everything else; -Q may follow it.
-  const bool editorDiagnostics = !args.empty() && args[0] == "--diagnostics";
-  if (editorDiagnostics) args = args.subspan(1);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
-    platform.console.write(args[0] == "--help" ? kUsage : kVersion);
+  RunOptions options;
+  const OptionsParse parsed = parseRunOptions(args, options);
+  if (!parsed.ok) {
+    platform.console.writeError("ma85: " + parsed.error +
+                                "\nTry 'ma85 --help' for more information.\n");
+    return 2;
+  }
+  if (options.showHelp) {
+    platform.console.write(std::string(kUsageHead) + optionsUsage() + std::string(kUsageTail));
     return 0;
   }
+  if (options.showVersion) {
+    platform.console.write(kVersion);
+    return 0;
+  }
+  args = args.subspan(parsed.next);
   try {
     auto state = std::make_unique<AssemblerState>(platform);
     AssemblerState& s = *state;
     s.driver.args.assign(args.begin(), args.end());
-    s.driver.editorDiagnostics = editorDiagnostics;
+    s.driver.options = std::move(options);
     s.observer = observer;
     runModules(s);
     closeRemainingFiles(s);

@@ -1,6 +1,6 @@
-// Golden runs: every folder under the golden directory that holds a `command` file is one case.
-// The other files of the folder are the input files; `console.in` is the console input,
-// `failcreate` lists names whose creation fails, `readonly` names that may be read but not
+// Golden runs: every folder under the golden directory that holds a `command` file is one case
+// (its arguments; a word in single quotation marks may hold blanks). The other files of the
+// folder are the input files; `console.in` is the console input, `failcreate` lists names whose creation fails, `readonly` names that may be read but not
 // written, `keys` holds the keys the operator presses (one a line: pass, line number, then Esc,
 // Enter, a decimal key code or one character: the key is waiting from that line on); `pending`
 // marks a case not run yet. `expect/errors.txt`, when present, is the error stream;
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_options.h"
 #include "driver/run_driver.h"
 #include "object/object_dump.h"
 #include "support/fake_platform.h"
@@ -52,6 +53,32 @@ std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+/// The words of a `command` file; a word in single quotation marks may hold blanks
+/// ('my prog.asm').
+std::vector<std::string> commandWords(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    std::string word;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) {
+      if (text[i] == '\'') {
+        std::size_t close = text.find('\'', i + 1);
+        if (close == std::string::npos) close = text.size();
+        word.append(text, i + 1, close - i - 1);
+        i = close + 1;
+      } else {
+        word.push_back(text[i++]);
+      }
+    }
+    out.push_back(word);
+  }
   return out;
 }
 
@@ -213,7 +240,7 @@ TEST_P(GoldenTest, Matches) {
   ASSERT_TRUE(fs::is_regular_file(expect / "console.txt")) << "no expect/console.txt";
   ASSERT_TRUE(fs::is_regular_file(expect / "exit")) << "no expect/exit";
 
-  std::vector<std::string> args = words(readFile(folder / "command"));
+  std::vector<std::string> args = commandWords(readFile(folder / "command"));
   const CaseSetting setting{readFile(folder / "console.in"), words(readFile(folder / "failcreate")),
                             words(readFile(folder / "readonly")), timedKeys(readFile(folder / "keys"))};
   std::map<std::string, std::string> inputs = filesBelow(
@@ -292,9 +319,13 @@ TEST_P(GoldenTest, Matches) {
   // The object does not depend on where the listing goes: the same run with the listing off,
   // on the terminal, on disk and on disk with the cross-reference writes the same object and
   // library files.
-  bool quiet = !args.empty() && args[0].size() >= 2 && args[0][0] == '-' &&
-               (args[0][1] == 'Q' || args[0][1] == 'q');
-  auto listingOption = std::find_if(args.begin() + (quiet ? 1 : 0), args.end(),
+  // The long options before the command line stay as they are.
+  RunOptions options;
+  const auto commandLine = args.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                              parseRunOptions(args, options).next, args.size()));
+  bool quiet = commandLine != args.end() && commandLine->size() >= 2 && (*commandLine)[0] == '-' &&
+               ((*commandLine)[1] == 'Q' || (*commandLine)[1] == 'q');
+  auto listingOption = std::find_if(commandLine + (quiet ? 1 : 0), args.end(),
                                     [](const std::string& a) { return !a.empty() && a[0] == '-'; });
   // In link-listing mode the object records where the disk listing puts its text, so it
   // differs with the listing by design.

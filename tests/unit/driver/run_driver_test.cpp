@@ -39,7 +39,7 @@ TEST(ExitStatus, ErrorsOfAnyModuleCount) {
   }
 }
 
-TEST(RunAssembler, HelpAndVersionAlone) {
+TEST(RunAssembler, HelpAndVersion) {
   test::RunResult version = runInMemory({"--version"}, {});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.console.rfind("ma85 " MA85_VERSION "\n", 0), 0u);
@@ -51,8 +51,13 @@ TEST(RunAssembler, HelpAndVersionAlone) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.console.rfind("Usage: ma85 ", 0), 0u);
   EXPECT_TRUE(help.files.empty());
-  // Not alone, it is a source name like any other.
-  test::RunResult named = runInMemory({"--help", "x"}, {});
+  // Among the options it ends them: what follows is not read.
+  test::RunResult among = runInMemory({"--diagnostics", "--help", "--no-such", "x"}, {});
+  EXPECT_EQ(among.status, 0);
+  EXPECT_EQ(among.console, help.console);
+  EXPECT_TRUE(among.files.empty());
+  // After the source name, or after "--", it is a name like any other.
+  test::RunResult named = runInMemory({"--", "--help", "x"}, {});
   EXPECT_EQ(named.status, 1);
   EXPECT_NE(named.console.find("Can't Find File : --help.asm \n"), std::string::npos);
 }

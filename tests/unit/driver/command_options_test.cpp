@@ -1,0 +1,68 @@
+#include "driver/command_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ma85 {
+namespace {
+
+TEST(RunOptionsParse, OptionsEndAtTheCommandLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool ok;
+    std::size_t next;  // first argument of the command line
+    const char* error;
+    bool diagnostics;
+  };
+  const Case cases[] = {
+      {"none", {"prog", "-T"}, true, 0, "", false},
+      {"no arguments at all", {}, true, 0, "", false},
+      {"one", {"--diagnostics", "-Q", "prog"}, true, 1, "", true},
+      {"repeated", {"--diagnostics", "--diagnostics", "prog"}, true, 2, "", true},
+      {"-- is passed over", {"--diagnostics", "--", "--diagnostics"}, true, 2, "", true},
+      {"a lone - is a name", {"-", "x"}, true, 0, "", false},
+      {"a listing option is no long option", {"-T", "--diagnostics"}, true, 0, "", false},
+      {"after the source name", {"prog", "--diagnostics"}, true, 0, "", false},
+      {"unknown", {"--diagnostics", "--bogus", "prog"}, false, 1,
+       "unrecognized option '--bogus'", true},
+      {"unknown with a value", {"--bogus=1", "prog"}, false, 0, "unrecognized option '--bogus'",
+       false},
+      {"a value where none is taken", {"--diagnostics=yes", "prog"}, false, 0,
+       "option '--diagnostics' doesn't allow an argument", false},
+      {"no abbreviations", {"--diag", "prog"}, false, 0, "unrecognized option '--diag'", false},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    OptionsParse p = parseRunOptions(c.args, options);
+    EXPECT_EQ(p.ok, c.ok) << c.name;
+    EXPECT_EQ(p.next, c.next) << c.name;
+    EXPECT_EQ(p.error, c.error) << c.name;
+    EXPECT_EQ(options.editorDiagnostics, c.diagnostics) << c.name;
+  }
+}
+
+TEST(RunOptionsParse, HelpAndVersionStopTheReading) {
+  RunOptions options;
+  OptionsParse p = parseRunOptions(std::vector<std::string>{"--version", "--bogus"}, options);
+  EXPECT_TRUE(p.ok);
+  EXPECT_TRUE(options.showVersion);
+  EXPECT_FALSE(options.showHelp);
+}
+
+TEST(RunOptionsParse, UsageNamesEveryOption) {
+  const std::string usage = optionsUsage();
+  for (const char* name : {"--diagnostics", "--help", "--version"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  std::size_t start = 0;
+  while (start < usage.size()) {
+    std::size_t end = usage.find('\n', start);
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+}  // namespace ma85
