@@ -26,7 +26,7 @@ void pauseOnError(AssemblerState& s) {
 
 }  // namespace
 
-void appendErrorLine(std::string& out, std::string_view message) {
+void appendErrorLine(ListingLine& out, std::string_view message) {
   out += kBannerOpen;
   out += message;
   out += kBannerClose;
@@ -59,7 +59,7 @@ void reportEndOfPass(AssemblerState& s) {
   const std::string_view wasMessage = diag.lineErrorMessage;
   diag.lineErrorRecorded = true;
   diag.lineErrorMessage = errorInfo(code).message;
-  std::string text;
+  ListingLine text;
   appendErrorLine(text, diag.lineErrorMessage);
   printListing(s, text);
   countErrorLine(s);

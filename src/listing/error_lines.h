@@ -2,15 +2,16 @@
 // error line at the end of a pass.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "listing/listing_state.h"
 
 namespace ma85 {
 
 struct AssemblerState;
 
 /// Appends the error line shown under a faulty statement: "       ***** MESSAGE *****\n".
-void appendErrorLine(std::string& out, std::string_view message);
+void appendErrorLine(ListingLine& out, std::string_view message);
 /// After a statement's error line has been printed: counts it; for EXIT stops the run; in
 /// pass 2, without a printer or disk listing, waits for one console line and from then on
 /// lists on the terminal.

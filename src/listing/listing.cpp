@@ -19,12 +19,12 @@ constexpr int kCodeFieldColumns = 16;
 constexpr int kBytesPerLine = 5;
 constexpr int kPairsPerLine = 3;
 
-void appendBlanks(std::string& out, int count) {
+void appendBlanks(ListingLine& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
 }
 
 /// The line number right-aligned in five columns, then two blanks.
-void appendLineNumber(std::string& out, unsigned number) {
+void appendLineNumber(ListingLine& out, unsigned number) {
   char text[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::size_t first = 10;
   do {
@@ -54,7 +54,7 @@ void stageListingRecord(AssemblerState& s, uint8_t code, uint32_t position) {
 
 void listAddressField(AssemblerState& s) {
   const LineState& line = s.line;
-  std::string& out = s.listing.listingLine;
+  ListingLine& out = s.listing.listingLine;
   if (line.noAddressLine || s.conditional.skipping) {
     appendBlanks(out, 7);
     return;
@@ -91,7 +91,7 @@ void listCodeByte(AssemblerState& s, std::size_t index) {
 /// a word data line) and moves locationCounter on by the bytes shown. Returns the columns used.
 int listCodeBytes(AssemblerState& s, std::size_t& next) {
   const LineState& line = s.line;
-  std::string& out = s.listing.listingLine;
+  ListingLine& out = s.listing.listingLine;
   uint32_t& position = s.listing.listingPosition;
   const std::size_t length = line.lineCodeLength;
   const std::size_t first = next;
@@ -143,7 +143,7 @@ int listCodeField(AssemblerState& s, std::size_t& next) {
 }
 
 void listContinuationLines(AssemblerState& s, std::size_t& next) {
-  std::string& out = s.listing.listingLine;
+  ListingLine& out = s.listing.listingLine;
   while (next < s.line.lineCodeLength) {
     pageHeadingCheck(s);
     if (s.driver.operatorState == kOperatorStopped) return;
@@ -209,8 +209,12 @@ void pageHeadingCheck(AssemblerState& s) {
     operatorConsole(s);
     if (d.operatorState == kOperatorStopped) return;
   }
+  startPageIfFull(s);
+}
+
+void startPageIfFull(AssemblerState& s) {
   const ListingState& l = s.listing;
-  if (d.listingDestination == dest::kNone || l.linesOnPage < l.pageLength) return;
+  if (s.driver.listingDestination == dest::kNone || l.linesOnPage < l.pageLength) return;
   printPageHeading(s);
 }
 
@@ -222,7 +226,7 @@ void hexByte(AssemblerState& s, uint8_t byte) {
 
 void listSourceLine(AssemblerState& s) {
   const LineState& line = s.line;
-  std::string& out = s.listing.listingLine;
+  ListingLine& out = s.listing.listingLine;
   appendLineNumber(out, s.driver.linesAssembled);
   listAddressField(s);
 

@@ -13,6 +13,9 @@ struct AssemblerState;
 /// Polls the keyboard (and runs the operator's command), then starts a new page when the
 /// current one is full and the listing goes somewhere.
 void pageHeadingCheck(AssemblerState& s);
+/// The page part of that check alone: a new page when the current one is full and the listing
+/// goes somewhere.
+void startPageIfFull(AssemblerState& s);
 /// Appends the two upper-case hexadecimal digits of a byte to listingLine.
 void hexByte(AssemblerState& s, uint8_t byte);
 /// Lists the current line: line number, address, code field, source text and error line, then

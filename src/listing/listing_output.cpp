@@ -97,7 +97,7 @@ struct PrinterDiskSink {
     if (printer) {
       for (char c : run) s.platform.printer.put(c);
     }
-    if (disk) s.listing.diskListingBuffer.insert(s.listing.diskListingBuffer.end(), run.begin(), run.end());
+    if (disk) s.listing.diskListingBuffer.append(run);
   }
   void putPrinterOnly(std::size_t blanks) {
     if (printer) {
@@ -182,7 +182,7 @@ void printListingLine(AssemblerState& s) {
 }
 
 void flushDiskListing(AssemblerState& s) {
-  std::vector<char>& buffer = s.listing.diskListingBuffer;
+  auto& buffer = s.listing.diskListingBuffer;
   if (buffer.empty()) return;
   // A failing listing file does not stop the assembly; the run reports it at its end.
   DriverState& d = s.driver;

@@ -3,24 +3,27 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "listing/listing_text.h"
 
 namespace ma85 {
 
-inline constexpr std::size_t kListingLineReserve = 1024;  // a line's 30 columns, text and error
+// A listed line: its 30 columns, at most 511 characters of text and the error line; a symbol
+// line: its 54 columns and at most 255 references of 7 columns.
+inline constexpr std::size_t kListingLineRoom = 2048;
+inline constexpr std::size_t kListingLineReserve = 1024;
+// A block of 8191 characters, and what the writer may add before it writes the block out: a
+// line end and the indent of a folded line.
 inline constexpr std::size_t kDiskListingBufferSize = 8242;
 
-struct ListingState {
-  // The buffers get their room once per run, so listing a line never allocates.
-  ListingState() {
-    listingLine.reserve(kListingLineReserve);
-    terminalText.reserve(2 * kListingLineReserve);
-    diskListingBuffer.reserve(kDiskListingBufferSize);
-  }
+using ListingLine = FixedText<kListingLineRoom>;
 
-  std::string listingLine;   // text being built, printed with printListing
+struct ListingState {
+  ListingState() { terminalText.reserve(2 * kListingLineReserve); }
+
+  ListingLine listingLine;  // text being built, printed with printListing
   std::string terminalText;  // the terminal writer's output of one printListing call
-  std::vector<char> diskListingBuffer;
+  FixedText<kDiskListingBufferSize> diskListingBuffer;
   uint32_t listingPosition = 0;
 
   uint16_t linesOnPage = 0;

@@ -90,7 +90,7 @@ struct ReferenceGroups {
 };
 
 /// A 16-bit number as "%5u" would write it: right-aligned in 5 columns.
-void appendNumber(std::string& out, uint16_t value) {
+void appendNumber(ListingLine& out, uint16_t value) {
   char text[5] = {' ', ' ', ' ', ' ', ' '};
   int at = 5;
   do {
@@ -163,7 +163,7 @@ void writeValuePosition(AssemblerState& s, const SymbolRecord& r, uint32_t posit
 
 /// One symbol's line and its continuation lines. False when the operator stopped the run.
 bool listSymbolLine(AssemblerState& s, const SymbolRecord& r, std::span<const uint16_t> refs) {
-  std::string& out = s.listing.listingLine;
+  ListingLine& out = s.listing.listingLine;
   const bool linkListing = s.object.linkListing;
   if (r.definitionLine == 0) {
     out += "  Pre";

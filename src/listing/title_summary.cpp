@@ -10,9 +10,11 @@ namespace ma85 {
 
 namespace {
 
-void printTitlePart(AssemblerState& s) {
+/// The title block holds file names of any length: it is built in a text of its own.
+void printTitlePart(AssemblerState& s, std::string& text) {
   if (s.driver.quietMode) s.driver.listingDestination &= static_cast<uint8_t>(~dest::kTerminal);
-  printListingLine(s);
+  printListing(s, text);
+  text.clear();
 }
 
 }  // namespace
@@ -22,8 +24,8 @@ uint32_t listTitleBlock(AssemblerState& s) {
   ListingState& l = s.listing;
   d.listingDestination = d.savedDestination | dest::kTerminal;
   const bool linkListing = s.object.linkListing;
-  std::string& t = l.listingLine;
-  t.clear();
+  std::string t;
+  l.listingLine.clear();
   t += "\n\n\n               Zerhane 8085 Macro Assembler  -  Version 4.02a\n";
   t += "               ------------------------------------------------\n\n";
   t += "                       Input  Filename : " + d.inputFileName + "\n";
@@ -34,13 +36,13 @@ uint32_t listTitleBlock(AssemblerState& s) {
 
   uint32_t listingStart = 0;
   if (linkListing) {
-    printTitlePart(s);
+    printTitlePart(s, t);
     listingStart = diskListingPosition(s);
     t.assign(80, ' ');  // the place where a linker can write into the listing
     t += "\n";
   }
   t += "\n\n";
-  printTitlePart(s);
+  printTitlePart(s, t);
   return listingStart;
 }
 
@@ -53,7 +55,7 @@ void listSummary(AssemblerState& s) {
   if (d.quietMode) destination &= static_cast<uint8_t>(~dest::kTerminal);
   d.listingDestination = destination;
 
-  std::string& t = l.listingLine;
+  ListingLine& t = l.listingLine;
   t.clear();
   if (l.linesOnPage >= l.pageLength) {
     t += "\f\n\n";

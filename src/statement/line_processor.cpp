@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "diag/diagnostics.h"
+#include "driver/operator_console.h"
 #include "directives/directive_table.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
@@ -385,8 +386,11 @@ void processPass(AssemblerState& s) {
     }
     resetLineAfterTaken(s);
     if (s.observer != nullptr) s.observer->lineTaken(s);
-    pageHeadingCheck(s);
+    // The key poll and the operator's command; a page heading only where a listing goes.
+    pollKeyboard(s);
+    if (d.operatorState != 0 && d.operatorState != kOperatorStopped) operatorConsole(s);
     if (d.operatorState == kOperatorStopped) break;
+    if (d.listingDestination != dest::kNone) startPageIfFull(s);
 
     LineEnd end = handleLine(s);
     if (end == LineEnd::EndPass) break;

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
@@ -65,7 +66,7 @@ void reportUndefined(AssemblerState& s) {
 /// Reads termText as a number of the base. The term must end right after its stop character.
 /// In trial mode a bad character ends the scan silently; the answer is still false.
 bool scanDigits(AssemblerState& s, unsigned base, bool trial) {
-  const std::string& t = s.scan.termText;
+  const auto& t = s.scan.termText;
   Int80& value = s.expr.result.value;
   value = Int80();
   const bool needLeadingDigit = base == 16 && s.scan.leadZero;
@@ -133,7 +134,7 @@ bool scanQuoted(AssemblerState& s, std::size_t start) {
   LineState& line = s.line;
   ScanState& sc = s.scan;
   const char quote = line.at(start);
-  std::string& text = sc.quotedText;
+  auto& text = sc.quotedText;
   text.clear();
   std::size_t i = start + 1;
   for (;;) {
@@ -296,13 +297,15 @@ bool readFloat(AssemblerState& s, bool doublePrecision, std::array<uint8_t, 8>& 
     }
   }
   if (found) {
-    std::string& text = s.scan.termText;
-    text.assign(line.sourceLine.data() + i, k - i);
+    // the number alone, ended by a zero (it is shorter than its line)
+    std::array<char, kSourceLineSize> text;
+    std::memcpy(text.data(), line.sourceLine.data() + i, k - i);
+    text[k - i] = '\0';
     if (doublePrecision) {
-      const uint64_t bits = std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr));
+      const uint64_t bits = std::bit_cast<uint64_t>(std::strtod(text.data(), nullptr));
       for (int b = 0; b < 8; ++b) bytes[b] = static_cast<uint8_t>(bits >> (8 * b));
     } else {
-      const uint32_t bits = std::bit_cast<uint32_t>(std::strtof(text.c_str(), nullptr));
+      const uint32_t bits = std::bit_cast<uint32_t>(std::strtof(text.data(), nullptr));
       for (int b = 0; b < 4; ++b) bytes[b] = static_cast<uint8_t>(bits >> (8 * b));
     }
   }

@@ -411,9 +411,10 @@ TEST(Diagnostics, FirstErrorWinsAndGates) {
 }
 
 TEST(Diagnostics, ErrorLineText) {
-  std::string out = "x\n";
+  ListingLine out;
+  out += "x\n";
   appendErrorLine(out, "SYNTAX ERROR");
-  EXPECT_EQ(out, "x\n       ***** SYNTAX ERROR *****\n");
+  EXPECT_EQ(out.view(), "x\n       ***** SYNTAX ERROR *****\n");
 }
 
 }  // namespace
