@@ -8,31 +8,16 @@ namespace ma85 {
 
 void handleNothing(AssemblerState&) {}
 
-namespace {
-
-// The field matches when the name ends exactly where the field's terminating zero is.
-bool sameName(const std::array<char, 61>& field, std::size_t start, std::string_view name) {
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (field[start + i] != name[i]) return false;
-  return field[start + name.size()] == 0;
-}
-
-}  // namespace
-
 bool findDirective(AssemblerState& s) {
   const std::array<char, 61>& field = s.line.operationField;
-  std::size_t start = field[0] == '.' ? 1 : 0;
-  char first = field[start];
-  if (first < 'A' || first > 'Z') return false;
-  for (std::size_t row = directiveIndex[static_cast<std::size_t>(first - 'A')];
-       !directiveTable[row].name.empty(); ++row) {
-    const DirectiveRow& entry = directiveTable[row];
-    if (!sameName(field, start, entry.name)) continue;
-    if (!(s.conditional.skipping && entry.skippable)) entry.handler(s);
-    s.line.noOperandFlag = true;
-    return true;
-  }
-  return false;
+  const std::size_t start = field[0] == '.' ? 1 : 0;
+  static_assert(kDirectiveNameLength == 8);
+  const int row = directiveWords.find(loadName(field.data() + start));
+  if (row < 0) return false;
+  const DirectiveRow& entry = directiveTable[row];
+  if (!(s.conditional.skipping && entry.skippable)) entry.handler(s);
+  s.line.noOperandFlag = true;
+  return true;
 }
 
 bool keywordAt(const LineState& line, std::string_view keyword) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "statement/letter_index.h"
+#include "statement/packed_index.h"
 
 #include <array>
 #include <cstddef>
@@ -216,6 +217,9 @@ static_assert(countRows(directiveTable) == 123);
 static_assert(letterGroupsWellFormed(directiveTable));
 
 inline constexpr auto directiveIndex = buildLetterIndex(directiveTable);
+/// The rows by their packed names (the first of two rows with one name wins, as in the
+/// search in row order).
+inline constexpr auto directiveWords = buildPackedIndex<8>(directiveTable);
 
 /// Finds operationField (upper case, zero-terminated; a leading "." is skipped) among the
 /// directives and runs the handler, unless the row is skippable and lines are being skipped.

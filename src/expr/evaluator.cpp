@@ -174,6 +174,17 @@ Outcome evaluate(AssemblerState& s) {
   e.expectingOperand = true;
   e.bareString = false;
 
+  // Most operands are one number or one name: the term, then the end of the expression, needs
+  // no operator work.
+  if (e.spacesSwitch) skipBlanks(line);
+  if (const char c = line.current(); startsTerm(c)) {
+    const Outcome o = scanOneTerm(s);
+    if (o != Outcome::Value) return o;
+    if (e.spacesSwitch) skipBlanks(line);
+    const char next = line.current();
+    if (next == '\n' || next == ',' || next == '\t' || next == ';' || next == ' ') return finish(s);
+  }
+
   for (;;) {
     if (e.spacesSwitch) {
       skipBlanks(line);

@@ -1,6 +1,9 @@
 #include "expr/operator_table.h"
 
+#include <array>
+
 #include "statement/char_class.h"
+#include "statement/packed_index.h"
 #include "statement/line_state.h"
 
 namespace ma85 {
@@ -36,20 +39,31 @@ std::size_t quotesBefore(std::string_view text, std::size_t fieldStart, std::siz
   return count;
 }
 
-int findRow(char first, char second) {
-  for (std::size_t r = 0; r + 1 < kOperatorRows; ++r) {
+/// Row of each one-character operator (the first row of the character), -1 for none.
+constexpr std::array<int8_t, 256> kSingleRow = [] {
+  std::array<int8_t, 256> rows{};
+  rows.fill(-1);
+  for (std::size_t r = kOperatorRows - 1; r-- > 0;) {
     const std::string_view sym = operatorTable[r].symbol;
-    if (sym[0] == first && sym[1] == second) return static_cast<int>(r);
+    if (sym[0] != '.' && sym[1] == ' ') rows[static_cast<unsigned char>(sym[0])] = static_cast<int8_t>(r);
   }
-  return -1;
-}
+  return rows;
+}();
 
-int findDotted(const char (&symbol)[6]) {
-  for (std::size_t r = 0; r + 1 < kOperatorRows; ++r) {
-    if (operatorTable[r].symbol == std::string_view(symbol, 6)) return static_cast<int>(r);
-  }
+constexpr int kPowerRow = [] {
+  for (std::size_t r = 0; r + 1 < kOperatorRows; ++r)
+    if (operatorTable[r].symbol == "**    ") return static_cast<int>(r);
   return -1;
-}
+}();
+static_assert(kPowerRow >= 0);
+
+/// The dotted operators by their six characters packed into one word.
+constexpr auto kDottedRows = [] {
+  PackedIndex<6> index{};
+  for (std::size_t r = 0; r + 1 < kOperatorRows; ++r)
+    if (operatorTable[r].symbol[0] == '.') index.enter(packedWord(operatorTable[r].symbol), r);
+  return index;
+}();
 
 }  // namespace
 
@@ -68,13 +82,13 @@ OperatorMatch matchOperator(std::string_view text, std::size_t i, std::size_t fi
       }
       if (inner < 5) symbol[inner + 1] = '.';
       if (!plain) break;
-      const int row = findDotted(symbol);
+      const int row = kDottedRows.find(packedWord(std::string_view(symbol, 6)));
       if (row >= 0) return {row, inner + 2};
     }
     return {};
   }
   const bool doubleStar = c == '*' && charAt(text, i + 1) == '*';
-  const int row = findRow(c, doubleStar ? '*' : ' ');
+  const int row = doubleStar ? kPowerRow : kSingleRow[static_cast<unsigned char>(c)];
   if (row < 0 || c == ' ') return {};
   if (i > 0) {
     const char before = charAt(text, i - 1);

@@ -10,6 +10,7 @@
 #include "isa8085/encoders.h"
 #include "isa8085/mnemonics.h"
 #include "statement/letter_index.h"
+#include "statement/packed_index.h"
 
 namespace ma85 {
 
@@ -227,5 +228,27 @@ inline constexpr MnemonicTable mnemonicTables[] = {
     {mnemonicTable3, mnemonicIndex3},
     {mnemonicTable4, mnemonicIndex4},
 };
+
+/// Number of a row in the index: the table's place in mnemonicTables times 256, plus the row.
+inline constexpr std::size_t kMnemonicTableStride = 256;
+
+/// Every named row of every table, by its packed name.
+consteval PackedIndex<8> buildMnemonicIndex() {
+  PackedIndex<8> index{};
+  std::size_t named = 0;
+  for (std::size_t t = 0; t < std::size(mnemonicTables); ++t) {
+    const std::span<const MnemonicRow> rows = mnemonicTables[t].rows;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      if (rows[row].name.empty()) continue;
+      index.enter(packedWord(rows[row].name), t * kMnemonicTableStride + row);
+      ++named;
+    }
+  }
+  // half the slots stay free, so that a search ends soon
+  if (2 * named > index.kSlots) throw "the mnemonic index is too small";
+  return index;
+}
+
+inline constexpr PackedIndex<8> mnemonicIndex = buildMnemonicIndex();
 
 }  // namespace ma85

@@ -6,29 +6,16 @@
 namespace ma85 {
 
 bool lookupMnemonic(AssemblerState& s) {
-  const auto& field = s.line.operationField;
-  // Clearing the case bit lets a lower-case first letter through this test; such a name then
-  // simply matches no row.
-  char first = static_cast<char>(field[0] & 0xDF);
-  if (first < 'A' || first > 'Z') return false;
-  // The field is zero-filled after the name: its length shows at fixed places.
-  if (field[1] == '\0' || field[4] != '\0') return false;
-  const std::size_t length = field[2] == '\0' ? 2 : field[3] == '\0' ? 3 : 4;
-
-  const uint32_t key = packedName(std::string_view(field.data(), length));
-
-  const MnemonicTable& table = mnemonicTables[length - 2];
-  // the empty row that ends the group packs to 0
-  for (std::size_t row = table.index[static_cast<std::size_t>(first - 'A')];
-       table.rows[row].key != 0; ++row) {
-    const MnemonicRow& entry = table.rows[row];
-    if (entry.key != key) continue;
-    s.isa.opcode = entry.opcode;
-    s.isa.alternateOpcode = entry.alternateOpcode;
-    entry.encoder(s);
-    return true;
-  }
-  return false;
+  // The field is upper case and ends at its first zero.
+  const int found = mnemonicIndex.find(loadName(s.line.operationField.data()));
+  if (found < 0) return false;
+  const auto number = static_cast<std::size_t>(found);
+  const MnemonicRow& entry =
+      mnemonicTables[number / kMnemonicTableStride].rows[number % kMnemonicTableStride];
+  s.isa.opcode = entry.opcode;
+  s.isa.alternateOpcode = entry.alternateOpcode;
+  entry.encoder(s);
+  return true;
 }
 
 }  // namespace ma85

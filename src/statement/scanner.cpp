@@ -72,17 +72,31 @@ bool scanDigits(AssemblerState& s, unsigned base, bool trial) {
   const bool needLeadingDigit = base == 16 && s.scan.leadZero;
   bool anyDigit = false;
   std::size_t i = 0;
+  // The digits are gathered in one machine word while they fit; the rest of a longer number
+  // goes on in the full width.
+  uint64_t small = 0;
+  bool wide = false;
+  const auto settle = [&] {
+    if (!wide) value = Int80::fromUnsigned(small);
+    wide = true;
+  };
   for (;;) {
     const char c = t[i];
     if (c == ' ') break;
     // No stop character is a digit of its base: a digit is taken straight away.
     const int digit = digitValue(c);
     if (digit >= 0 && digit < static_cast<int>(base) && !(needLeadingDigit && i == 0 && digit > 9)) {
-      value = shiftUp(value, base) + Int80::fromUnsigned(static_cast<uint64_t>(digit));
+      if (!wide && small < (uint64_t{1} << 59)) {
+        small = small * base + static_cast<uint64_t>(digit);
+      } else {
+        settle();
+        value = shiftUp(value, base) + Int80::fromUnsigned(static_cast<uint64_t>(digit));
+      }
       anyDigit = true;
       ++i;
       continue;
     }
+    settle();
     if (c == ':' || isStopCharacter(base, c, i)) {
       ++i;
       break;
@@ -99,6 +113,7 @@ bool scanDigits(AssemblerState& s, unsigned base, bool trial) {
     if (!trial) reportUndefined(s);
     return false;
   }
+  settle();
   if (!anyDigit || t[i] != ' ') {
     if (!trial) reportUndefined(s);
     return false;
