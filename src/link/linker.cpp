@@ -6,7 +6,7 @@
 #include <set>
 #include <span>
 
-#include "object/object_format.h"
+#include "format/object_format.h"
 
 namespace ma85 {
 

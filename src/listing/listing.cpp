@@ -7,9 +7,9 @@
 
 #include "driver/assembler_state.h"
 #include "driver/operator_console.h"
+#include "format/object_format.h"
 #include "listing/error_lines.h"
 #include "listing/symbol_listing.h"
-#include "object/object_format.h"
 
 namespace ma85 {
 

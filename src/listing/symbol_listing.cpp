@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "driver/assembler_state.h"
+#include "format/object_format.h"
 #include "listing/listing.h"
-#include "object/object_format.h"
 #include "object/object_writer.h"
 
 namespace ma85 {

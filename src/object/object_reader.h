@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "expr/int80.h"
-#include "object/object_format.h"
+#include "format/object_format.h"
 #include "statement/symbol_record.h"
 
 namespace ma85 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "expr/int80.h"
-#include "object/object_format.h"
+#include "format/object_format.h"
 
 namespace ma85 {
 

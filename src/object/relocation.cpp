@@ -2,7 +2,7 @@
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
-#include "object/object_format.h"
+#include "format/object_format.h"
 
 namespace ma85 {
 
