@@ -34,7 +34,8 @@ void stageRelocation(AssemblerState& s, const OperandAttributes& a, uint8_t kind
 void stageExternal(AssemblerState& s, const OperandAttributes& a, uint8_t kind) {
   const ExternalReferenceRecord r{static_cast<uint16_t>(a.externalNumber), fieldOffset(s), kind,
                                   a.discardedLowByte};
-  stageRecord(s.object.externalRecords, r, kExternalReferenceRecordMaxSize, encodeExternalReference);
+  stageRecord(s.object.externalRecords, r, kExternalReferenceRecordMaxSize,
+              encodeExternalReference);
 }
 
 // A section-relative operand of this line, in pass 2.
