@@ -255,8 +255,9 @@ class Reader {
         return decoded<CommentRecord>(
             r, decodeComment, [&](const CommentRecord& c) { r.text = std::string(c.text); });
       case rec::kListingName:
-        return decoded<ListingNameRecord>(
-            r, decodeListingName, [&](const ListingNameRecord& c) { r.text = std::string(c.name); });
+        return decoded<ListingNameRecord>(r, decodeListingName, [&](const ListingNameRecord& c) {
+          r.text = std::string(c.name);
+        });
       case rec::kListingBytePosition:
         return decoded<ListingBytePositionRecord>(
             r, decodeListingBytePosition, [&](const ListingBytePositionRecord& c) {
