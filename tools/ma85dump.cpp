@@ -13,6 +13,8 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: ma85dump FILE\n"
     "Prints every part of an ma85 object or library file, one item per line.\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
     "Exit status: 0 for a sound file, 1 for an unreadable or faulty one, 2 for a wrong call.\n";
 
 int dump(const std::string& name, ma85::Platform& platform) {
