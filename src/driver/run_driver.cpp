@@ -15,7 +15,7 @@
 #include "driver/output_files.h"
 #include "driver/setup.h"
 #include "expr/evaluator.h"
-#include "format/object_format.h"
+#include "format/records.h"
 #include "listing/listing.h"
 #include "listing/symbol_listing.h"
 #include "listing/title_summary.h"
@@ -178,9 +178,8 @@ void startPass2(AssemblerState& s) {
   startSymbolsPass2(s);
   if (linkListing) {
     // Staged after the per-pass reset so that it goes out with the first line of pass 2.
-    std::vector<uint8_t>& r = s.object.listingLinkRecords;
-    r.push_back(rec::kListingStart);
-    for (int shift = 0; shift < 32; shift += 8) r.push_back(uint8_t(listingStart >> shift));
+    stageRecord(s.object.listingLinkRecords, ListingStartRecord{listingStart},
+                kListingStartRecordSize, encodeListingStart);
   }
   l.linesOnPage = static_cast<uint16_t>(l.topMargin + 15 + (linkListing ? 1 : 0));
 }
