@@ -358,47 +358,54 @@ class Linker {
     const std::size_t errorsBefore = r_.errors.size();
     for (const ObjectRecord& rec : k.om.records) {
       if (r_.errors.size() > errorsBefore + 20) return;  // enough said about one module
-      applyRecord(k, rec);
+      if (!applyRecord(k, rec)) return;
     }
     for (const ObjectRecord& rec : k.om.debug) applyDebugRecord(k, rec);
     if (!k.job.file.empty() && options_.completeListings) r_.listings.push_back(std::move(k.job));
   }
 
-  void applyRecord(ModuleRecords& k, const ObjectRecord& rec) {
+  /// One record; false when the module can be linked no further.
+  bool applyRecord(ModuleRecords& k, const ObjectRecord& rec) {
     switch (rec.code) {
       case rec::kSectionSelect:
         if (sectionOk(k, rec, rec.section)) k.sect = rec.section;
-        return;
+        break;
       case rec::kLocation:
-        return setLocation(k, rec);
+        setLocation(k, rec);
+        break;
       case rec::kCode:
         return placeCode(k, rec);
       case rec::kRelocation:
       case rec::kExternalReference:
-        return relocate(k.lm, rec, k.haveCode, k.codeAddress, k.codeCount);
+        relocate(k.lm, rec, k.haveCode, k.codeAddress, k.codeCount);
+        break;
       case rec::kStartAddress:
-        return takeStartAddress(k, rec);
+        takeStartAddress(k, rec);
+        break;
       case rec::kComment:
         k.lm.comments.push_back(rec.text);
-        return;
+        break;
       case rec::kListingName:
         k.job.file = rec.text;
-        return;
+        break;
       case rec::kListingStart:
         k.job.startPositions.push_back(rec.position);
-        return;
+        break;
       case rec::kListingLinePosition:
-        return noteLineAddress(k, rec);
+        noteLineAddress(k, rec);
+        break;
       case rec::kListingAddress:
       case rec::kListingValuePosition:
         if (sectionOk(k, rec, rec.section))
           k.job.edits.push_back(addressEdit(rec.position, rec.value16 + k.lm.delta[rec.section]));
-        return;
+        break;
       case rec::kListingBytePosition:
-        return noteListedByte(k, rec);
+        noteListedByte(k, rec);
+        break;
       default:
-        return;
+        break;
     }
+    return true;
   }
 
   void setLocation(ModuleRecords& k, const ObjectRecord& rec) {
@@ -410,15 +417,29 @@ class Linker {
     k.counter[k.sect] = static_cast<int64_t>(rec.value.wide());
   }
 
-  void placeCode(ModuleRecords& k, const ObjectRecord& rec) {
+  /// False when the code lies outside its section, where the module can be linked no further.
+  bool placeCode(ModuleRecords& k, const ObjectRecord& rec) {
     if (k.sect >= k.counter.size()) {
       moduleError(k.lm, rec, "code outside every section");
-      return;
+      return true;
     }
     const int64_t at = k.counter[k.sect] + k.lm.delta[k.sect];
     if (at < 0 || at + rec.count > 0x10000) {
       moduleError(k.lm, rec, "code placed outside 0000H-0FFFFH");
-      return;
+      return true;
+    }
+    {
+      // Code outside the size its section table states would land on what is placed
+      // next to the section.
+      const ObjectSection& os = k.om.sections[k.sect];
+      const auto origin = static_cast<int64_t>(os.origin.wide());
+      const int64_t end = origin + static_cast<int64_t>(os.size.wide());
+      if (k.counter[k.sect] < origin || k.counter[k.sect] + rec.count > end) {
+        error(std::string(k.counter[k.sect] < origin ? "code before the start of section "
+                                                     : "code past the end of section ") +
+              std::string(nameView(os.name)) + " of " + k.lm.label);
+        return false;
+      }
     }
     k.codeAddress = static_cast<uint32_t>(at);
     k.codeCount = rec.count;
@@ -437,6 +458,7 @@ class Linker {
       r_.image[a] = static_cast<uint8_t>(k.bytes[rec.dataAt + i]);
     }
     k.counter[k.sect] += rec.count;
+    return true;
   }
 
   void takeStartAddress(ModuleRecords& k, const ObjectRecord& rec) {
