@@ -1,15 +1,23 @@
 # ma85 — build, run the bundled example, run the tests.
 BUILD      ?= build
 SANBUILD   ?= build-san
+RELBUILD   ?= build-release
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Further CMake settings for the build and test trees, such as -DMA85_WERROR=ON.
+CMAKE_ARGS ?=
+CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 PREFIX     ?= /usr/local
 WINBUILD   ?= build-windows
 CLANGBUILD ?= build-clang
 VERSION    := $(shell grep '^project' CMakeLists.txt | grep -o 'VERSION [0-9.]*' | cut -d' ' -f2)
+CLANG_FORMAT ?= clang-format
+# The files `make format` and `make format-check` look at: every C++ file git knows, or the ones
+# named (make format FILES="src/x.cpp src/x.h").
+FILES      ?= $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: all build run test test-plain test-sanitize bench fuzz fuzz-run install package clean \
-        windows windows-zip test-windows clang test-clang test-other-builds other-build-tools
+.PHONY: all build run test test-plain test-sanitize bench fuzz fuzz-run release install package \
+	format format-check clean windows windows-zip test-windows clang test-clang \
+	test-other-builds other-build-tools
 
 all: build
 
@@ -43,13 +51,28 @@ bench:
 	python3 bench/measure.py --program build-bench/ma85 --generator bench/gen8085.py
 	@for b in build-bench/bench/bench_*; do [ -x $$b ] && $$b; done
 
-# The programs into $(PREFIX)/bin and their manual pages into $(PREFIX)/share/man/man1.
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# The programs as they are shipped (and measured by `make bench`): a Release build, optimised
+# across files, without the tests.
+release:
+	cmake -S . -B $(RELBUILD) -DCMAKE_BUILD_TYPE=Release -DMA85_TESTS=OFF
+	cmake --build $(RELBUILD) -j $(JOBS)
 
-# A Debian package of the same files, in $(BUILD).
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Release programs, stripped, into $(PREFIX)/bin and their manual pages into
+# $(PREFIX)/share/man/man1.
+install: release
+	cmake --install $(RELBUILD) --prefix $(PREFIX) --strip
+
+# A Debian package of the same files (stripped), in $(RELBUILD).
+package: release
+	cd $(RELBUILD) && cpack -G DEB
+
+# Lays out the C++ files by .clang-format; format-check only reports, with status 1, the files
+# that differ from that layout.
+format:
+	$(CLANG_FORMAT) -i $(FILES)
+
+format-check:
+	$(CLANG_FORMAT) --dry-run --Werror $(FILES)
 
 # libFuzzer targets (clang): build-fuzz/tests/fuzz/fuzz_assembler, fuzz_object_dump and
 # fuzz_linker.
@@ -58,18 +81,23 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 
 # Runs the assembler fuzzer for FUZZTIME seconds, seeded with the source of every golden case
-# and statement fixture; what it finds new stays in build-fuzz/corpus.
+# and statement fixture; what it finds new stays in build-fuzz/corpus. Each seed comes twice,
+# behind the three selector bytes the fuzzer reads first: -Q -N, and -D with an empty inc.asm.
 FUZZTIME ?= 60
 fuzz-run: fuzz
 	rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds build-fuzz/corpus
-	find tests/golden tests/fixtures -name '*.asm' | while read f; do cp "$$f" "build-fuzz/seeds/$$(echo "$$f" | tr / _)"; done
+	find tests/golden tests/fixtures -name '*.asm' | while read f; do \
+	  seed="build-fuzz/seeds/$$(echo "$$f" | tr / _)"; \
+	  { printf '\040\000\000'; cat "$$f"; } > "$$seed.quiet"; \
+	  { printf '\003\001\000'; cat "$$f"; } > "$$seed.disk"; \
+	done
 	build-fuzz/tests/fuzz/fuzz_assembler -max_total_time=$(FUZZTIME) -max_len=4096 build-fuzz/corpus build-fuzz/seeds
 
 # The Windows programs, cross-built with MinGW-w64 and linked statically:
 # $(WINBUILD)/ma85.exe, ma85dump.exe and ma85link.exe.
 windows:
 	cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DMA85_TESTS=OFF -DCMAKE_CXX_FLAGS=-Werror
+	  -DCMAKE_BUILD_TYPE=Release -DMA85_TESTS=OFF -DMA85_WERROR=ON
 	cmake --build $(WINBUILD) -j $(JOBS)
 
 # $(WINBUILD)/ma85-VERSION-windows-x86_64.zip: the programs, README, documentation, examples
@@ -86,7 +114,7 @@ test-windows: windows-zip build
 # cases run against them.
 clang:
 	CXX=clang++ cmake -S . -B $(CLANGBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMA85_TESTS=OFF \
-	  -DMA85_LINK=shared -DCMAKE_CXX_FLAGS="-stdlib=libc++ -Werror" \
+	  -DMA85_LINK=shared -DMA85_WERROR=ON -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
 	  -DCMAKE_EXE_LINKER_FLAGS="-stdlib=libc++"
 	cmake --build $(CLANGBUILD) -j $(JOBS)
 
@@ -108,4 +136,4 @@ other-build-tools:
 test-other-builds: other-build-tools test-windows test-clang
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) $(WINBUILD) $(CLANGBUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SANBUILD) $(RELBUILD) $(WINBUILD) $(CLANGBUILD) build-bench build-fuzz
