@@ -1,5 +1,6 @@
 #include "source/source_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -34,11 +35,60 @@ void findNextZero(SourceStream& stream, std::size_t position) {
                          : stream.dataEnd;
 }
 
+/// Reads the whole file into the stream's copy: its size asked first where the file can tell
+/// it, then one read loop. A read that fails keeps the whole blocks before it, as a block reader
+/// would have had them, and the reading of the block it fell in fails.
+[[gnu::noinline]] void copyFile(AssemblerState& s, SourceStream& stream) {
+  FileSystem& files = s.platform.files;
+  stream.copied = true;
+  stream.readFailed = false;
+  const int64_t size = files.seek(stream.file, 0, SeekFrom::End);
+  files.seek(stream.file, 0, SeekFrom::Start);
+  // One byte more than the size, so that the first read already reaches the end. The room is
+  // not cleared: only what the reads deliver is ever looked at.
+  const std::size_t room = size > 0 ? static_cast<std::size_t>(size) + 1 : kSourceBlockSize;
+  if (stream.copyRoom < room) {
+    stream.copy.reset(new uint8_t[room]);
+    stream.copyRoom = room;
+  }
+  std::size_t have = 0;
+  for (;;) {
+    if (have == stream.copyRoom) {
+      // the file has grown since its size was asked for
+      std::unique_ptr<uint8_t[]> larger(new uint8_t[2 * stream.copyRoom]);
+      std::memcpy(larger.get(), stream.copy.get(), have);
+      stream.copy = std::move(larger);
+      stream.copyRoom *= 2;
+    }
+    const long got = files.read(stream.file, stream.copy.get() + have, stream.copyRoom - have);
+    if (got < 0) {
+      stream.readFailed = true;
+      have -= have % kSourceBlockSize;
+      break;
+    }
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  stream.copySize = have;
+}
+
+/// The next `count` bytes of the file from the copy: the bytes given (0 at its end), or -1 where
+/// the reading of the file failed.
+long readCopy(AssemblerState& s, SourceStream& stream, uint8_t* to, std::size_t count) {
+  if (!stream.copied) copyFile(s, stream);
+  const std::size_t size = stream.copySize;
+  if (stream.at >= size) return stream.readFailed ? -1 : 0;
+  const std::size_t n = std::min(count, size - stream.at);
+  std::memcpy(to, stream.copy.get() + stream.at, n);
+  stream.at += n;
+  return static_cast<long>(n);
+}
+
 /// Reads the next block into the stream's buffer and returns the number of bytes the file
 /// delivered (0 at its end; a failing read counts as the end). The last block of a file loses
 /// its trailing 1AH bytes and is ended by a line feed, so its last line is always terminated.
 std::size_t readBlock(AssemblerState& s, SourceStream& stream) {
-  long got = s.platform.files.read(stream.file, stream.buffer.data(), kSourceBlockSize);
+  long got = readCopy(s, stream, stream.buffer.data(), kSourceBlockSize);
   std::size_t raw = got > 0 ? static_cast<std::size_t>(got) : 0;
   std::size_t count = raw;
   if (raw > 0 && raw < kSourceBlockSize) {
@@ -105,8 +155,7 @@ enum class CopyResult { LineComplete, StreamEnded };
   stream.readPosition = stream.dataEnd;
   std::size_t raw = readBlock(s, stream);
   if (isMain) {
-    int64_t position = s.platform.files.tell(stream.file);
-    s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+    s.source.blockEndPosition = static_cast<uint32_t>(stream.at);
     s.source.blockLength = static_cast<uint16_t>(raw);
   }
   return raw != 0;
@@ -131,10 +180,19 @@ enum class CopyResult { LineComplete, StreamEnded };
   return CopyResult::StreamEnded;
 }
 
+/// A file newly taken by a stream: nothing of it is read yet.
+void takeFile(SourceStream& stream, FileHandle file) {
+  stream.file = file;
+  stream.copySize = 0;
+  stream.at = 0;
+  stream.copied = false;
+  stream.readFailed = false;
+}
+
 void closeInclude(AssemblerState& s) {
   SourceState& src = s.source;
   s.platform.files.close(src.include.file);
-  src.include.file = kNoFile;
+  takeFile(src.include, kNoFile);
   src.includeActive = false;
   src.includeEnded = false;
 }
@@ -185,9 +243,10 @@ void readMainLine(AssemblerState& s) {
 /// Moves back from the MODULE line to the terminator of the line before it, so that pass 2
 /// reads an empty line and then the MODULE line.
 void seekBeforeModuleLine(AssemblerState& s) {
-  FileSystem& files = s.platform.files;
-  FileHandle file = s.source.main.file;
-  int64_t size = files.seek(file, 0, SeekFrom::End);
+  SourceStream& main = s.source.main;
+  if (!main.copied) copyFile(s, main);
+  const uint8_t* copy = main.copy.get();
+  const int64_t size = static_cast<int64_t>(main.copySize);
   int64_t position = s.source.moduleLinePosition;
   if (size <= 0) {
     position = 0;
@@ -195,17 +254,13 @@ void seekBeforeModuleLine(AssemblerState& s) {
     position = size - 1;
   }
   while (position > 0) {
-    char c = 0;
-    files.seek(file, position, SeekFrom::Start);
-    if (files.read(file, &c, 1) == 1 && c == kLineFeed) {
-      char before = 0;
-      files.seek(file, position - 1, SeekFrom::Start);
-      if (files.read(file, &before, 1) == 1 && before == kCarriageReturn) --position;
+    if (copy[static_cast<std::size_t>(position)] == kLineFeed) {
+      if (copy[static_cast<std::size_t>(position - 1)] == kCarriageReturn) --position;
       break;
     }
     --position;
   }
-  files.seek(file, position, SeekFrom::Start);
+  main.at = static_cast<std::size_t>(position);
 }
 
 }  // namespace
@@ -223,10 +278,10 @@ void repositionSource(AssemblerState& s) {
   const DriverState& d = s.driver;
   SourceState& src = s.source;
   if (!d.multiModuleMode) {
-    s.platform.files.seek(src.main.file, 0, SeekFrom::Start);
+    src.main.at = 0;
     src.main.lineNumber = 0;
   } else if (!d.endmodSeen) {
-    s.platform.files.seek(src.main.file, src.nextModulePosition, SeekFrom::Start);
+    src.main.at = src.nextModulePosition;
     src.main.lineNumber = src.nextModuleLineNumber;
   } else {
     seekBeforeModuleLine(s);
@@ -241,8 +296,7 @@ void resetSourceForPass(AssemblerState& s) {
   if (src.includeActive) closeInclude(s);
   makeEmpty(src.main);
   // Until the first block of the pass is read, the next unread byte is where the file stands.
-  int64_t position = src.main.file == kNoFile ? 0 : s.platform.files.tell(src.main.file);
-  src.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+  src.blockEndPosition = src.main.file == kNoFile ? 0 : static_cast<uint32_t>(src.main.at);
   src.blockLength = 0;
 }
 
@@ -276,11 +330,19 @@ void openInclude(AssemblerState& s) {
     noteFailureReason(s, name);
     return;
   }
-  src.include.file = file;
+  takeFile(src.include, file);
   src.include.lineNumber = 0;
   src.includeName = std::move(name);
   src.includeActive = true;
   makeEmpty(src.include);
+}
+
+void takeMainFile(AssemblerState& s, FileHandle file) {
+  takeFile(s.source.main, file);
+}
+
+void seekMainFile(AssemblerState& s, uint32_t position) {
+  s.source.main.at = position;
 }
 
 // A line built by the macro expander stands where its outermost call line stands.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace ma85 {
 
 struct AssemblerState;
@@ -20,6 +22,10 @@ uint32_t mainStreamOffset(const AssemblerState& s);
 /// line number there.
 const std::string& currentSourceName(const AssemblerState& s);
 uint32_t currentSourceLine(const AssemblerState& s);
+/// Takes a freshly opened file as the main source (kNoFile: none); its bytes are read once.
+void takeMainFile(AssemblerState& s, FileHandle file);
+/// Places the reading of the main file at an offset.
+void seekMainFile(AssemblerState& s, uint32_t position);
 /// The INCLUDE directive.
 void openInclude(AssemblerState& s);
 
