@@ -35,6 +35,7 @@ void openBlock(AssemblerState& s, Condition condition) {
     return;
   }
   ++c.conditionalDepth;
+  noteConditionalOpened(s);
   // Inside skipped text the operand is not read; the block only counts for its ENDIF.
   if (c.skipping) return;
   ++c.activeDepth;
@@ -256,6 +257,7 @@ void handleEndif(AssemblerState& s) {
     --c.activeDepth;
   }
   --c.conditionalDepth;
+  noteConditionalClosed(s);
   if (c.conditionalDepth < 0) reportError(s, ErrorCode::ConditionalUnbalance);
 }
 

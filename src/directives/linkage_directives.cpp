@@ -134,7 +134,7 @@ void handleGlobal(AssemblerState& s) {
     std::string_view name = readListName(line);
     SymbolRecord* symbol = lookupSymbol(s, name);
     if (symbol == nullptr) {
-      reportError(s, ErrorCode::UndefinedSymbol);
+      reportErrorAt(s, ErrorCode::UndefinedSymbol, line.operandCursor - name.size(), name);
     } else {
       if (symbol->kind & kind::kExternal) reportError(s, ErrorCode::IllegalExternalReference);
       if (!(symbol->kind & kind::kGlobal)) {

@@ -19,6 +19,22 @@ bool setDiagnostics(RunOptions& o, std::string_view, std::string&) {
   o.editorDiagnostics = true;
   return true;
 }
+bool setDiagnosticsFormat(RunOptions& o, std::string_view value, std::string& error) {
+  if (value == "gnu") {
+    o.diagnosticsFormat = DiagnosticsFormat::Gnu;
+  } else if (value == "msvc") {
+    o.diagnosticsFormat = DiagnosticsFormat::Msvc;
+  } else {
+    error = "unknown format '" + std::string(value) + "' (gnu or msvc)";
+    return false;
+  }
+  o.editorDiagnostics = true;  // a format asked for is a format to be written
+  return true;
+}
+bool setUndocumented(RunOptions& o, std::string_view, std::string&) {
+  o.undocumented = true;
+  return true;
+}
 bool setHelp(RunOptions& o, std::string_view, std::string&) {
   o.showHelp = true;
   return true;
@@ -30,8 +46,17 @@ bool setVersion(RunOptions& o, std::string_view, std::string&) {
 
 // The help text stands from column 31; a line of it holds at most 49 characters.
 constexpr OptionRow kOptionTable[] = {
-    {"diagnostics", 0, "", setDiagnostics, "also FILE:LINE: error: MESSAGE lines on stderr"},
+    {"diagnostics", 0, "", setDiagnostics,
+     "also FILE:LINE:COLUMN: error: MESSAGE lines, and\nnotes and warnings, on stderr"},
+    {"diagnostics-format", 0, "gnu|msvc", setDiagnosticsFormat,
+     "gnu: FILE:LINE:COLUMN: (the default); msvc:\n"
+     "FILE(LINE,COLUMN): for Visual Studio style\n"
+     "editors; implies --diagnostics"},
     {"help", 0, "", setHelp, "show this text and exit"},
+    {"undocumented", 0, "", setUndocumented,
+     "the undocumented 8085 instructions: DSUB, ARHL,\n"
+     "RDEL, LDHI, LDSI, RSTV, SHLX, LHLX, JNK (JNX5),\n"
+     "JK (JX5)"},
     {"version", 0, "", setVersion, "show the version and exit"},
 };
 

@@ -7,11 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "diag/diagnostics_format.h"
+
 namespace ma85 {
 
 /// What the long options ask for. A new option is one row of the table and one field here.
 struct RunOptions {
   bool editorDiagnostics = false;         // --diagnostics
+  DiagnosticsFormat diagnosticsFormat = DiagnosticsFormat::Gnu;  // --diagnostics-format
+  bool undocumented = false;              // --undocumented: the undocumented 8085 instructions
   bool showHelp = false;                  // --help
   bool showVersion = false;               // --version
 };

@@ -6,7 +6,7 @@
 
 namespace ma85 {
 
-void copyToLibrary(AssemblerState& s) {
+bool copyToLibrary(AssemblerState& s) {
   DriverState& d = s.driver;
   // The finished object file becomes the library in one step; the object file of that name
   // is then deleted, unless it is the library itself.
@@ -16,10 +16,11 @@ void copyToLibrary(AssemblerState& s) {
     s.platform.console.write("Rename File Error\n");
     if (!missing) writeFailureReason(s, d.libraryFileName);
     endRunWith(s, kDiskFullMessage);
-    return;
+    return false;
   }
   if (!sameFileName(s, d.libraryFileName, d.objectFileName))
     s.platform.files.remove(d.objectFileName);
+  return true;
 }
 
 }  // namespace ma85

@@ -225,6 +225,12 @@ Step assembleModule(AssemblerState& s) {
   return Step::Continue;
 }
 
+/// An object or library written by a run that counted errors looks like a good one to make.
+void warnKeptWithErrors(AssemblerState& s, const std::string& name) {
+  if (s.driver.exitStatus != 0 && !s.driver.outputFailed)
+    writeFileWarning(s, name, "written although the assembly counted errors");
+}
+
 /// Close-up of a module; true when the next module of a multi-module source follows.
 bool closeUp(AssemblerState& s) {
   DriverState& d = s.driver;
@@ -259,10 +265,12 @@ bool closeUp(AssemblerState& s) {
     }
   }
   if (d.multiModuleMode) {
-    copyToLibrary(s);
+    if (copyToLibrary(s)) warnKeptWithErrors(s, d.libraryFileName);
   } else if (!commitOutput(s, s.object.objectFile, s.object.objectTemporary, d.objectFileName)) {
     endRun(s, kDiskFullMessage);
     writeFailureReason(s, d.objectFileName);
+  } else {
+    warnKeptWithErrors(s, d.objectFileName);
   }
   return false;
 }
@@ -326,6 +334,7 @@ void resetForPass(AssemblerState& s) {
   resetListingForPass(s);
   resetScannerForPass(s);
   resetExprForPass(s);
+  resetDiagnosticsForPass(s);
 }
 
 void endRunWith(AssemblerState& s, std::string_view message) {
@@ -362,6 +371,7 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
     AssemblerState& s = *state;
     s.driver.args.assign(args.begin(), args.end());
     s.driver.options = std::move(options);
+    s.isa.undocumentedEnabled = s.driver.options.undocumented;
     s.observer = observer;
     runModules(s);
     closeRemainingFiles(s);

@@ -161,6 +161,7 @@ Outcome finish(AssemblerState& s) {
 Outcome evaluate(AssemblerState& s) {
   ExprState& e = s.expr;
   LineState& line = s.line;
+  s.diag.fieldStart = line.operandCursor;  // an error of the value is the expression's
   e.operatorDepth = 0;
   e.operatorStack[e.operatorDepth++] = {kSentinel, kSentinel};
   e.operandDepth = 0;

@@ -21,8 +21,9 @@ constexpr uint8_t kMoveToMemory = 0x70;
 constexpr uint8_t kRestart = 0xC7;
 constexpr uint8_t kPairD = 0x10;
 
+// A failed parse leaves the cursor where the register should stand.
 void requireRegister(AssemblerState& s) {
-  if (!parseRegister(s)) reportError(s, ErrorCode::IllegalAddressingMode);
+  if (!parseRegister(s)) reportErrorAt(s, ErrorCode::IllegalAddressingMode, s.line.operandCursor);
 }
 
 // The separator of a two-operand instruction is taken whatever it is, so the second operand is
@@ -158,6 +159,15 @@ void encodeRestart(AssemblerState& s) {
     reportError(s, ErrorCode::IllegalArgument);
   }
   placeByte(s, kRestart | shifted(number));
+}
+
+void encodeImpliedPair(AssemblerState& s) {
+  LineState& line = s.line;
+  // Without an operand the instruction stands alone, like its implied neighbours.
+  if (!isFieldEnd(line, line.operandCursor) &&
+      (!parseRegisterPair(s) || s.isa.registerCode != s.isa.alternateOpcode))
+    reportError(s, ErrorCode::IllegalAddressingMode);
+  placeByte(s, s.isa.opcode);
 }
 
 }  // namespace ma85

@@ -1,5 +1,8 @@
 // The mnemonic tables: one per name length, each in 26 letter groups (A to Z) ended by an
-// empty row, reached through a letter index computed from the table itself.
+// empty row, reached through a letter index computed from the table itself. The rows marked
+// Documented::No are the instructions the processor executes without documenting them: they
+// stand among the others so that every search finds them alike, and lookupMnemonic takes them
+// only when --undocumented enabled them.
 #pragma once
 
 #include <array>
@@ -28,8 +31,8 @@ consteval bool groupsWellFormed(const MnemonicRow (&table)[N], std::size_t lengt
       continue;
     }
     if (row.name.size() != length || row.name[0] != 'A' + static_cast<char>(letter)) return false;
-    for (char c : row.name)
-      if (c < 'A' || c > 'Z') return false;
+    for (char c : row.name.substr(1))
+      if ((c < 'A' || c > 'Z') && (c < '0' || c > '9')) return false;
   }
   return letter == 26;
 }
@@ -54,6 +57,7 @@ inline constexpr MnemonicRow mnemonicTable2[] = {
     {"IN", 0xDB, 0x00, encodeImmediate8},
     kGroupEnd,
     {"JC", 0xDA, 0x00, encodeAddress16},
+    {"JK", 0xFD, 0x00, encodeAddress16, Documented::No},
     {"JM", 0xFA, 0x00, encodeAddress16},
     {"JP", 0xF2, 0x00, encodeAddress16},
     {"JZ", 0xCA, 0x00, encodeAddress16},
@@ -113,9 +117,11 @@ inline constexpr MnemonicRow mnemonicTable3[] = {
     kGroupEnd,
     {"JMP", 0xC3, 0x00, encodeAddress16},
     {"JNC", 0xD2, 0x00, encodeAddress16},
+    {"JNK", 0xDD, 0x00, encodeAddress16, Documented::No},
     {"JNZ", 0xC2, 0x00, encodeAddress16},
     {"JPE", 0xEA, 0x00, encodeAddress16},
     {"JPO", 0xE2, 0x00, encodeAddress16},
+    {"JX5", 0xFD, 0x00, encodeAddress16, Documented::No},  // JK by another name
     kGroupEnd,
     kGroupEnd,  // K
     {"LDA", 0x3A, 0x00, encodeAddress16},
@@ -165,20 +171,26 @@ inline constexpr MnemonicRow mnemonicTable3[] = {
 };
 
 inline constexpr MnemonicRow mnemonicTable4[] = {
-    kGroupEnd,  // A
+    {"ARHL", 0x10, 0x00, encodeImplied, Documented::No},
+    kGroupEnd,
     kGroupEnd,  // B
     {"CALL", 0xCD, 0x00, encodeAddress16},
     kGroupEnd,
-    kGroupEnd,  // D
+    {"DSUB", 0x08, 0x00, encodeImpliedPair, Documented::No},  // the pair B may be written
+    kGroupEnd,
     kGroupEnd,  // E
     kGroupEnd,  // F
     kGroupEnd,  // G
     kGroupEnd,  // H
     kGroupEnd,  // I
-    kGroupEnd,  // J
+    {"JNX5", 0xDD, 0x00, encodeAddress16, Documented::No},  // JNK by another name
+    kGroupEnd,
     kGroupEnd,  // K
     {"LDAX", 0x0A, 0x00, encodeIndirectPair},
+    {"LDHI", 0x28, 0x00, encodeImmediate8, Documented::No},
+    {"LDSI", 0x38, 0x00, encodeImmediate8, Documented::No},
     {"LHLD", 0x2A, 0x00, encodeAddress16},
+    {"LHLX", 0xED, 0x10, encodeImpliedPair, Documented::No},  // the pair D may be written
     kGroupEnd,
     kGroupEnd,  // M
     kGroupEnd,  // N
@@ -187,8 +199,11 @@ inline constexpr MnemonicRow mnemonicTable4[] = {
     {"PUSH", 0xC5, 0xF5, encodeStackPair},
     kGroupEnd,
     kGroupEnd,  // Q
-    kGroupEnd,  // R
+    {"RDEL", 0x18, 0x00, encodeImplied, Documented::No},
+    {"RSTV", 0xCB, 0x00, encodeImplied, Documented::No},
+    kGroupEnd,
     {"SHLD", 0x22, 0x00, encodeAddress16},
+    {"SHLX", 0xD9, 0x10, encodeImpliedPair, Documented::No},  // the pair D may be written
     {"SPHL", 0xF9, 0x00, encodeImplied},
     {"STAX", 0x02, 0x00, encodeIndirectPair},
     kGroupEnd,
@@ -206,12 +221,24 @@ inline constexpr MnemonicRow mnemonicTable4[] = {
 static_assert(groupsWellFormed(mnemonicTable2, 2));
 static_assert(groupsWellFormed(mnemonicTable3, 3));
 static_assert(groupsWellFormed(mnemonicTable4, 4));
-static_assert(countRows(mnemonicTable2) == 15);
-static_assert(countRows(mnemonicTable3) == 55);
-static_assert(countRows(mnemonicTable4) == 10);
-static_assert(countRows(mnemonicTable2) + countRows(mnemonicTable3) +
-                  countRows(mnemonicTable4) ==
+/// Rows of the documented instructions, or of the undocumented ones.
+template <std::size_t N>
+consteval std::size_t countDocumented(const MnemonicRow (&table)[N], bool undocumented = false) {
+  std::size_t n = 0;
+  for (const MnemonicRow& row : table) n += !row.name.empty() && row.undocumented == undocumented;
+  return n;
+}
+
+static_assert(countDocumented(mnemonicTable2) == 15);
+static_assert(countDocumented(mnemonicTable3) == 55);
+static_assert(countDocumented(mnemonicTable4) == 10);
+static_assert(countDocumented(mnemonicTable2) + countDocumented(mnemonicTable3) +
+                  countDocumented(mnemonicTable4) ==
               80);
+// JK, JNK, JX5 and ARHL, DSUB, JNX5, LDHI, LDSI, LHLX, RDEL, RSTV, SHLX
+static_assert(countDocumented(mnemonicTable2, true) + countDocumented(mnemonicTable3, true) +
+                  countDocumented(mnemonicTable4, true) ==
+              12);
 
 inline constexpr MnemonicIndex mnemonicIndex2 = buildLetterIndex(mnemonicTable2);
 inline constexpr MnemonicIndex mnemonicIndex3 = buildLetterIndex(mnemonicTable3);

@@ -12,6 +12,8 @@ bool lookupMnemonic(AssemblerState& s) {
   const auto number = static_cast<std::size_t>(found);
   const MnemonicRow& entry =
       mnemonicTables[number / kMnemonicTableStride].rows[number % kMnemonicTableStride];
+  // names are unique: a disabled row leaves the name to the macros and directives
+  if (entry.undocumented && !s.isa.undocumentedEnabled) return false;
   s.isa.opcode = entry.opcode;
   s.isa.alternateOpcode = entry.alternateOpcode;
   entry.encoder(s);

@@ -57,14 +57,21 @@ void reportEndOfPass(AssemblerState& s) {
   Diagnostics& diag = s.diag;
   const bool wasRecorded = diag.lineErrorRecorded;
   const std::string_view wasMessage = diag.lineErrorMessage;
+  const std::size_t wasColumn = diag.lineErrorColumn;
+  std::string wasItem = std::move(diag.lineErrorItem);
   diag.lineErrorRecorded = true;
   diag.lineErrorMessage = errorInfo(code).message;
+  diag.lineErrorColumn = 0;  // the line stands in no field
+  diag.lineErrorItem.clear();
   ListingLine text;
   appendErrorLine(text, diag.lineErrorMessage);
   printListing(s, text);
   countErrorLine(s);
+  writeOpenBlockNotes(s, code);
   diag.lineErrorRecorded = wasRecorded;
   diag.lineErrorMessage = wasMessage;
+  diag.lineErrorColumn = wasColumn;
+  diag.lineErrorItem = std::move(wasItem);
 }
 
 }  // namespace ma85

@@ -142,6 +142,7 @@ void defineMacro(AssemblerState& s) {
   LineState& line = s.line;
   line.noAddressLine = true;
   m.definitionOpen = true;
+  noteMacroOpened(s);
   const std::string& name = m.macroName;
   if (name.empty()) reportError(s, ErrorCode::MacroNameMissing);
   const std::string_view header = currentLine(s).substr(line.operandCursor);

@@ -326,7 +326,7 @@ void openInclude(AssemblerState& s) {
   }
   FileHandle file = s.platform.files.openRead(name);
   if (file == kNoFile) {
-    reportError(s, ErrorCode::NonExistentInclude);
+    reportErrorAt(s, ErrorCode::NonExistentInclude, start, name);
     noteFailureReason(s, name);
     return;
   }

@@ -80,6 +80,11 @@ void resetLineBeforeTaken(AssemblerState& s) {
   s.diag.exitRequested = false;
   s.diag.notedReason.clear();
   s.diag.editorLineWritten = false;
+  s.diag.fieldStart = kNoPosition;
+  s.diag.labelStart = kNoPosition;
+  s.diag.operationStart = kNoPosition;
+  s.diag.lineErrorColumn = 0;
+  s.diag.lineErrorItem.clear();
   s.line.suppressListing = false;
 }
 
@@ -178,6 +183,7 @@ OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
       return {start, ended ? stop : std::string_view::npos};
     }
     std::memcpy(buffer.data(), text + start, stored);
+    s.diag.labelStart = start;
   } else {
     // A label in column 1: a ";" belongs to the name here.
     const std::size_t start = p;
@@ -190,7 +196,9 @@ OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
     }
     if (text[p] == ':') ++p;
     std::memcpy(buffer.data(), text + start, stored);
+    s.diag.labelStart = start;
   }
+  s.diag.fieldStart = s.diag.labelStart;
   line.operandCursor = p;
   defineLabel(s, std::string_view(buffer.data(), stored));
   if (s.driver.outOfMemory) {
@@ -217,6 +225,7 @@ bool splitOperation(AssemblerState& s, OperationStart from) {
   }
   std::array<char, 61>& field = line.operationField;
   field.fill(0);  // whole-array stores are cheaper than clearing after the name
+  s.diag.operationStart = p;
   const std::size_t end = from.knownNameEnd != std::string_view::npos
                               ? from.knownNameEnd
                               : nameEnd(text, p, kEndsOperation);
@@ -233,6 +242,7 @@ bool splitOperation(AssemblerState& s, OperationStart from) {
   while (isBlankOrTab(text[p])) ++p;
   line.operandStart = p;
   line.operandCursor = p;
+  s.diag.fieldStart = p;
   return true;
 }
 
@@ -245,6 +255,17 @@ std::string_view operationName(const LineState& line) {
   return std::string_view(text.data() + start, end - start);
 }
 
+/// ELSEIF, ELSIF and ELIF belong to other dialects: in skipped text such a line is passed over
+/// like any other, so what it was meant to select is never assembled.
+void warnForeignElseIf(AssemblerState& s) {
+  if (!s.driver.options.editorDiagnostics || s.driver.passNumber != 2) return;
+  const std::string_view name(s.line.operationField.data());
+  if (name != "ELSEIF" && name != "ELSIF" && name != "ELIF") return;
+  writeEditorWarning(s, std::string(name) +
+                            " is not a directive of this language: the skipped block passes "
+                            "over the line (write ELSE and a nested IF)");
+}
+
 void dispatch(AssemblerState& s) {
   LineState& line = s.line;
   if (s.conditional.skipping) {
@@ -252,6 +273,7 @@ void dispatch(AssemblerState& s) {
     if (!findDirective(s)) {
       line.noOperandFlag = true;
       line.noAddressLine = true;
+      warnForeignElseIf(s);
     }
     return;
   }
@@ -273,7 +295,7 @@ void dispatch(AssemblerState& s) {
   if (record != nullptr && (record->kind & kind::kSectionName) != 0) {
     switchSection(s, *record, false);
   } else {
-    reportError(s, ErrorCode::IllegalMnemonic);
+    reportErrorAt(s, ErrorCode::IllegalMnemonic, s.diag.operationStart, operationName(line));
   }
 }
 
@@ -283,7 +305,7 @@ void checkOperandEnd(AssemblerState& s) {
   if (isFieldEnd(line, at)) return;
   // A handler that stopped on the first character after a blank left the rest as a comment.
   if (line.noOperandFlag && at > 0 && isFieldEnd(line, at - 1)) return;
-  reportError(s, ErrorCode::ExtraCharacters);
+  reportErrorAt(s, ErrorCode::ExtraCharacters, at);
 }
 
 bool lineIsListed(const AssemblerState& s) {
@@ -364,6 +386,8 @@ void processPass(AssemblerState& s) {
       reportFatalLine(s);
       break;
     }
+    // The previous line is still the current one here, with the counter moved past it.
+    if (!first) checkSectionSize(s);
 
     resetLineBeforeTaken(s);
     const bool expansionLine = nextExpansionLine(s);

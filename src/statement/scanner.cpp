@@ -59,8 +59,21 @@ Int80 shiftUp(Int80 value, unsigned base) {
   }
 }
 
+/// The term being scanned: termText up to the blank that follows it.
+std::string_view scannedTerm(const AssemblerState& s) {
+  const std::string_view t(s.scan.termText.data(), s.scan.termText.size());
+  return t.substr(0, t.find(' '));
+}
+
+/// The place of the term just scanned: the cursor has stopped at its end.
+std::size_t scannedTermStart(const AssemblerState& s, std::string_view term) {
+  return s.line.operandCursor >= term.size() ? s.line.operandCursor - term.size() : kNoPosition;
+}
+
 void reportUndefined(AssemblerState& s) {
-  if (s.expr.mode != EvalMode::DefinitionTest) reportError(s, ErrorCode::UndefinedSymbol);
+  if (s.expr.mode == EvalMode::DefinitionTest) return;
+  const std::string_view term = scannedTerm(s);
+  reportErrorAt(s, ErrorCode::UndefinedSymbol, scannedTermStart(s, term), term);
 }
 
 /// Reads termText as a number of the base. The term must end right after its stop character.
@@ -278,7 +291,7 @@ bool scanTerm(AssemblerState& s) {
         s.expr.symbolFound = 1;
         s.expr.result.value = number;
         if (isSymbol) {
-          reportError(s, ErrorCode::HexAndSymbolIdentical);
+          reportErrorAt(s, ErrorCode::HexAndSymbolIdentical, start, term);
           return false;
         }
       }

@@ -131,7 +131,7 @@ void checkPass2(AssemblerState& s, const SymbolRecord& prepared, SymbolRecord* r
   SymbolTable& t = s.symbols;
   SymbolRecord* found = lookupSymbol(s, nameView(prepared.name), true);
   if (found == nullptr) {
-    reportError(s, ErrorCode::LabelNotDefinedOnPass1);
+    reportErrorAt(s, ErrorCode::LabelNotDefinedOnPass1, s.diag.labelStart, nameView(prepared.name));
     t.unmatchedLabel = prepared;
     t.labelRecord = &t.unmatchedLabel;
     return;
@@ -145,12 +145,12 @@ void checkPass2(AssemblerState& s, const SymbolRecord& prepared, SymbolRecord* r
     t.labelRecord = &t.unmatchedLabel;
   }
   if (found->definitionLine != prepared.definitionLine) {
-    reportError(s, ErrorCode::MultipleDefinedSymbol);
+    reportErrorAt(s, ErrorCode::MultipleDefinedSymbol, s.diag.labelStart, nameView(prepared.name));
     return;
   }
   if (found->kind & (kind::kExternal | kind::kEqu | kind::kSectionName)) return;
   if (!(found->value == prepared.value) || found->segment != prepared.segment) {
-    reportError(s, ErrorCode::LabelValueChanged);
+    reportErrorAt(s, ErrorCode::LabelValueChanged, s.diag.labelStart, nameView(prepared.name));
   }
 }
 

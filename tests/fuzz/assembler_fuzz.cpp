@@ -2,9 +2,9 @@
 // its inputs as they were and no file but its outputs, and any object or library it leaves
 // must be one the inspector reads or refuses cleanly.
 //
-// The input: byte 0 chooses the command line (listing option, -Q, --diagnostics, ASK answers,
-// or the prompts), byte 1 the file conditions (a full disk, an output that cannot be created, a
-// read-only include file). The rest is cut at each "\xFF\xFE" into the source file, the file
+// The input: byte 0 chooses the command line (listing option, -Q, --diagnostics with
+// --undocumented, ASK answers, or the prompts), byte 1 the file conditions (a full disk, an
+// output that cannot be created, a read-only include file; its top bit the msvc form). The rest is cut at each "\xFF\xFE" into the source file, the file
 // "inc.asm" for INCLUDE, the console lines and the keys the operator types (Esc and the rest).
 #include <cstddef>
 #include <cstdint>
@@ -92,7 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   std::vector<std::string> args;
   if ((command & 0x80) == 0) {  // else the prompts, answered from the console lines
-    if (command & 0x40) args.push_back("--diagnostics");
+    if (command & 0x40) {
+      // the diagnostics lines in either form, with the undocumented instructions
+      args.push_back((conditions & 0x80) ? "--diagnostics-format=msvc" : "--diagnostics");
+      args.push_back("--undocumented");
+    }
     if (command & 0x20) args.push_back("-Q");
     args.push_back("fuzz.asm");
     if (command & 0x10) args.push_back("fuzz.obj");

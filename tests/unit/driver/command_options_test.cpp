@@ -44,6 +44,44 @@ TEST(RunOptionsParse, OptionsEndAtTheCommandLine) {
   }
 }
 
+TEST(RunOptionsParse, UndocumentedAndDiagnosticsFormat) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    const char* error;
+    bool undocumented;
+    bool diagnostics;
+    DiagnosticsFormat format;
+  };
+  const Case cases[] = {
+      {{"prog"}, true, "", false, false, DiagnosticsFormat::Gnu},
+      {{"--undocumented", "prog"}, true, "", true, false, DiagnosticsFormat::Gnu},
+      {{"--diagnostics-format=msvc", "prog"}, true, "", false, true, DiagnosticsFormat::Msvc},
+      {{"--diagnostics-format", "gnu", "prog"}, true, "", false, true, DiagnosticsFormat::Gnu},
+      {{"--diagnostics-format=msvc", "--undocumented", "--diagnostics-format=gnu", "prog"},
+       true, "", true, true, DiagnosticsFormat::Gnu},  // the last one given stands
+      {{"--diagnostics-format=MSVC", "prog"}, false,
+       "--diagnostics-format: unknown format 'MSVC' (gnu or msvc)", false, false,
+       DiagnosticsFormat::Gnu},
+      {{"--diagnostics-format="}, false, "--diagnostics-format: unknown format '' (gnu or msvc)",
+       false, false, DiagnosticsFormat::Gnu},
+      {{"--diagnostics-format"}, false, "option '--diagnostics-format' requires an argument",
+       false, false, DiagnosticsFormat::Gnu},
+      {{"--undocumented=yes", "prog"}, false, "option '--undocumented' doesn't allow an argument",
+       false, false, DiagnosticsFormat::Gnu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+    RunOptions options;
+    OptionsParse p = parseRunOptions(c.args, options);
+    EXPECT_EQ(p.ok, c.ok);
+    EXPECT_EQ(p.error, c.error);
+    EXPECT_EQ(options.undocumented, c.undocumented);
+    EXPECT_EQ(options.editorDiagnostics, c.diagnostics);
+    EXPECT_EQ(options.diagnosticsFormat, c.format);
+  }
+}
+
 TEST(RunOptionsParse, HelpAndVersionStopTheReading) {
   RunOptions options;
   OptionsParse p = parseRunOptions(std::vector<std::string>{"--version", "--bogus"}, options);
@@ -54,7 +92,8 @@ TEST(RunOptionsParse, HelpAndVersionStopTheReading) {
 
 TEST(RunOptionsParse, UsageNamesEveryOption) {
   const std::string usage = optionsUsage();
-  for (const char* name : {"--diagnostics", "--help", "--version"})
+  for (const char* name : {"--diagnostics", "--diagnostics-format=gnu|msvc", "--help",
+                           "--undocumented", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   std::size_t start = 0;
   while (start < usage.size()) {

@@ -161,11 +161,12 @@ TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
       {"pass 2 only, CR LF lines counted alike",
        {"--diagnostics", "prog"},
        {{"prog.asm", " NOP\r\n FOO\r\n"}},
-       "prog.asm:2: error: ILLEGAL MNEMONIC\n"},
+       "prog.asm:2:2: error: ILLEGAL MNEMONIC: FOO\n"
+       "prog.obj: warning: written although the assembly counted errors\n"},
       {"a fatal error of pass 1 is its last",
        {"--diagnostics", "-Q", "prog"},
        {{"prog.asm", " NOP\n INCLUDE inc.asm\n"}, {"inc.asm", " DB 1\n MODULE M\n"}},
-       "inc.asm:2: error: 'MODULE' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n"},
+       "inc.asm:2:2: error: 'MODULE' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n"},
       {"EXIT ends the run in pass 1",
        {"--diagnostics", "prog"},
        {{"prog.asm", " NOP\n EXIT \"stopped here\"\n"}},
@@ -173,23 +174,28 @@ TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
       {"the cut-short last line of an include file is that file's",
        {"--diagnostics", "-Q", "prog"},
        {{"prog.asm", " INCLUDE inc.asm\n NOP\n BAD\n"}, {"inc.asm", " NOP\n WRONG\x1Alost"}},
-       "inc.asm:2: error: ILLEGAL MNEMONIC\nprog.asm:3: error: ILLEGAL MNEMONIC\n"},
+       "inc.asm:2:2: error: ILLEGAL MNEMONIC: WRONG\nprog.asm:3:2: error: ILLEGAL MNEMONIC: BAD\n"
+       "prog.obj: warning: written although the assembly counted errors\n"},
       {"each module of a library counts the lines of the file",
        {"--diagnostics", "-Q", "prog"},
        {{"prog.asm", " MODULE A\n FOO\n ENDMOD\n\n MODULE B\n BAR\n ENDMOD\n BAZ\n"}},
-       "prog.asm:2: error: ILLEGAL MNEMONIC\nprog.asm:6: error: ILLEGAL MNEMONIC\n"
-       "prog.asm:8: error: ILLEGAL MNEMONIC\n"},
+       "prog.asm:2:2: error: ILLEGAL MNEMONIC: FOO\nprog.asm:6:2: error: ILLEGAL MNEMONIC: BAR\n"
+       "prog.asm:8:2: error: ILLEGAL MNEMONIC: BAZ\n"
+       "prog.pak: warning: written although the assembly counted errors\n"},
       {"the end-of-pass line stands at the end of the main file",
        {"--diagnostics", "-Q", "prog"},
        {{"prog.asm", " IF 1\n NOP\n"}},
-       "prog.asm:3: error: NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED\n"},
+       "prog.asm:3: error: NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED\n"
+       "prog.asm:1: note: IF opened here\n"
+       "prog.obj: warning: written although the assembly counted errors\n"},
       {"an expansion line counts as the line of the outermost call",
        {"--diagnostics", "-Q", "prog"},
        {{"prog.asm",
          "M MACRO\n FOO\n ENDM\nN MACRO\n NOP\n M\n ENDM\n NOP\n M\n N\n INCLUDE inc.asm\n"},
         {"inc.asm", " NOP\n N\n"}},
-       "prog.asm:9: error: ILLEGAL MNEMONIC\nprog.asm:10: error: ILLEGAL MNEMONIC\n"
-       "inc.asm:2: error: ILLEGAL MNEMONIC\n"},
+       "prog.asm:9: error: ILLEGAL MNEMONIC: FOO\nprog.asm:10: error: ILLEGAL MNEMONIC: FOO\n"
+       "inc.asm:2: error: ILLEGAL MNEMONIC: FOO\n"
+       "prog.obj: warning: written although the assembly counted errors\n"},
       {"not asked for", {"-Q", "prog"}, {{"prog.asm", " FOO\n"}}, ""},
       {"recognised in first place only",
        {"prog", "--diagnostics"},

@@ -144,7 +144,7 @@ TEST(OpcodeSweep, MapUsesEveryMnemonicOfTheTables) {
   std::set<std::string> inTables, inMap;
   for (const MnemonicTable& table : mnemonicTables)
     for (const MnemonicRow& row : table.rows)
-      if (!row.name.empty()) {
+      if (!row.name.empty() && !row.undocumented) {
         inTables.insert(std::string(row.name));
         EXPECT_NE(row.encoder, nullptr) << row.name;
       }

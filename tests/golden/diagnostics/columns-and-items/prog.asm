@@ -1,0 +1,12 @@
+START:	MVI	A,STRAT
+ LOOP: NOP
+LOOP	NOP
+	move	A,B
+	MOV	A, B
+	MVI	B,1000
+	DB	1,2,300
+	JMP	START+1)
+	INCLUDE	nothere.asm
+  ENDIF
+	LDAX	H
+	END

@@ -1,0 +1,6 @@
+	NOP
+	MVI	A,STRAT
+	IF	1
+	DB	1
+	ELSE
+	ELIF

@@ -1,0 +1,7 @@
+	IF	1
+	NOP
+	IFDEF	NOTHING
+	NOP
+	ENDIF
+	INCLUDE	inc.asm
+	END

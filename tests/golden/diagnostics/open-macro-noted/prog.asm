@@ -1,0 +1,3 @@
+	NOP
+SHOW	MACRO	X
+	DB	X
