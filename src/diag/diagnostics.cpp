@@ -166,7 +166,7 @@ std::string formatPlace(DiagnosticsFormat format, std::string_view file, uint32_
 }
 
 void writeEditorDiagnostic(AssemblerState& s, std::string_view message) {
-  if (!editorLineDue(s)) return;
+  if (!editorLineDue(s) || s.diag.editorLineWritten) return;
   const Diagnostics& diag = s.diag;
   std::string text(message);
   if (!diag.lineErrorItem.empty()) {
@@ -193,9 +193,38 @@ void writeFileWarning(AssemblerState& s, std::string_view file, std::string_view
   writeLine(s, file, "warning", text);
 }
 
-void reportFatalLine(AssemblerState& s) {
-  if (s.diag.lineErrorRecorded && !s.diag.editorLineWritten)
-    writeEditorDiagnostic(s, s.diag.lineErrorMessage);
+void reportRunStop(AssemblerState& s, std::string_view message, bool causedByLine) {
+  Diagnostics& diag = s.diag;
+  if (diag.runStopReported) return;
+  diag.runStopReported = true;
+  std::string place;
+  if (causedByLine)
+    place = formatPlace(s.driver.options.diagnosticsFormat, currentSourceName(s),
+                        currentSourceLine(s), 0);
+  std::string text = "ma85: ";
+  if (!place.empty()) text += place + ": ";
+  text += message;
+  text += '\n';
+  s.platform.console.writeError(text);
+  if (causedByLine && s.driver.options.editorDiagnostics && !diag.editorLineWritten) {
+    // The line's own error, when it is the stop's, keeps its column and item.
+    const bool own = diag.lineErrorRecorded && diag.lineErrorMessage == message;
+    std::string editorText(message);
+    if (own && !diag.lineErrorItem.empty()) editorText += ": " + diag.lineErrorItem;
+    writeLine(s,
+              formatPlace(s.driver.options.diagnosticsFormat, currentSourceName(s),
+                          currentSourceLine(s), own ? diag.lineErrorColumn : 0),
+              "error", editorText);
+    diag.editorLineWritten = true;
+  }
+}
+
+void stopForOverflow(AssemblerState& s, std::string_view consoleText, std::string_view message,
+                     bool causedByLine) {
+  DriverState& d = s.driver;
+  if (!d.diskFull) d.diskFullCause = consoleText;
+  d.diskFull = true;
+  reportRunStop(s, message, causedByLine);
 }
 
 void writeOpenBlockNotes(AssemblerState& s, ErrorCode endOfPassError) {

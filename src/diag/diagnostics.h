@@ -31,6 +31,7 @@ struct Diagnostics {
   bool exitRequested = false;         // EXIT was met on this line (set by its handler)
   std::string notedReason;            // the system's reason for the line's error, if any
   bool editorLineWritten = false;     // --diagnostics has written the line's error
+  bool runStopReported = false;       // the reason the run ends is on the error stream
 
   // Where the field the line is reading starts (an index into the source line), and where its
   // label starts; kNoPosition where there is none. A recorded error takes its column from
@@ -63,6 +64,15 @@ void countErrorLine(AssemblerState& s);
 /// --diagnostics: the counted error as "FILE:LINE:COLUMN: error: MESSAGE: ITEM" for editors and
 /// make (the column and the item where they are known).
 void writeEditorDiagnostic(AssemblerState& s, std::string_view message);
+/// A stop that ends the run, whatever -Q says: "ma85: [FILE:LINE: ]MESSAGE" on the error
+/// stream and, for a line that caused it, with --diagnostics its editor line in either pass
+/// (the line's own error line may not be shown in pass 1). Once per run: the first stop is
+/// the reason.
+void reportRunStop(AssemblerState& s, std::string_view message, bool causedByLine);
+/// A table overflow that ends the run: the pass and the run end through diskFull, with
+/// `consoleText` instead of the disk message at the end, and the stop is reported.
+void stopForOverflow(AssemblerState& s, std::string_view consoleText, std::string_view message,
+                     bool causedByLine);
 /// --diagnostics, pass 2: "FILE:LINE: warning: TEXT" about the current line. Never counted.
 void writeEditorWarning(AssemblerState& s, std::string_view text);
 /// --diagnostics: "FILE: warning: TEXT" about a whole file. Never counted.
@@ -83,8 +93,5 @@ void noteMacroOpened(AssemblerState& s);
 void checkSectionSize(AssemblerState& s);
 /// Per-pass reset of the open blocks and of the section warnings.
 void resetDiagnosticsForPass(AssemblerState& s);
-/// A fatal error that ends the run: written for --diagnostics also when its error line was not
-/// shown (pass 1 under -Q).
-void reportFatalLine(AssemblerState& s);
 
 }  // namespace ma85

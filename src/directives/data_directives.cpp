@@ -156,6 +156,24 @@ void readDoubleItem(AssemblerState& s, DataLine& d) {
   placeValue(s, d, readFloatOperand(s, true), 8);
 }
 
+// Each copy of a relocatable or external fill gets the records the same value gets from DB,
+// DW or LONG, so that the linker moves every copy; the fill of BLKW may not be external.
+void recordFillValue(AssemblerState& s, unsigned unit) {
+  switch (unit) {
+    case 1:
+      recordExternal8(s, 1);
+      recordRelocatable8(s, 1);
+      break;
+    case 2:
+      recordRelocatable16(s, 2);
+      break;
+    default:
+      recordExternal32(s, 1);
+      recordRelocatable32(s, 1);
+      break;
+  }
+}
+
 // BLKB, BLKW, BLKL: count copies of a unit-byte fill value.
 void fillBlock(AssemblerState& s, unsigned unit) {
   LineState& line = s.line;
@@ -184,6 +202,8 @@ void fillBlock(AssemblerState& s, unsigned unit) {
   if (line.current() == ',') {
     ++line.operandCursor;
     skipBlanks(line);
+    // The count's attributes are not the fill's.
+    if (unit != 2) clearItemAttributes(s);
     if (unit == 1) {
       evaluateImmediate8(s);
     } else if (unit == 2) {
@@ -203,8 +223,12 @@ void fillBlock(AssemblerState& s, unsigned unit) {
   for (unsigned i = 0; i < unit; ++i) pattern[i] = fill.byte(static_cast<int>(i));
   uint32_t done = 0;
   while (done < blockBytes) {
+    // A chunk holds whole values (240 is a multiple of every unit).
     const uint32_t chunk = std::min(kBlockChunk, blockBytes - done);
-    for (uint32_t i = 0; i < chunk; ++i) placeByte(s, pattern[(done + i) % unit]);
+    for (uint32_t i = 0; i < chunk; ++i) {
+      if (i % unit == 0) recordFillValue(s, unit);
+      placeByte(s, pattern[(done + i) % unit]);
+    }
     done += chunk;
     addToCounter(sec.locationCounter, static_cast<int32_t>(chunk));
     emitLineRecords(s);

@@ -122,10 +122,12 @@ void handleModule(AssemblerState& s) {
   if (s.source.includeActive) {
     reportError(s, ErrorCode::ModuleInInclude);
     d.fatalStop = true;
+    reportRunStop(s, errorInfo(ErrorCode::ModuleInInclude).message, true);
   }
   if (d.moduleOpen) {
     reportError(s, ErrorCode::MissingEndmod);
     d.fatalStop = true;
+    reportRunStop(s, errorInfo(ErrorCode::MissingEndmod).message, true);
   }
   d.linesAssembled = 1;
   d.moduleOpen = true;
@@ -150,10 +152,12 @@ void handleEndmod(AssemblerState& s) {
   if (s.source.includeActive) {
     reportError(s, ErrorCode::EndmodInInclude);
     d.fatalStop = true;
+    reportRunStop(s, errorInfo(ErrorCode::EndmodInInclude).message, true);
   }
   if (!d.moduleOpen) {
     reportError(s, ErrorCode::MissingModule);
     d.fatalStop = true;
+    reportRunStop(s, errorInfo(ErrorCode::MissingModule).message, true);
   }
   d.moduleOpen = false;
   d.endmodSeen = true;

@@ -19,6 +19,18 @@ bool setDiagnostics(RunOptions& o, std::string_view, std::string&) {
   o.editorDiagnostics = true;
   return true;
 }
+bool addIncludeDir(RunOptions& o, std::string_view dir, std::string& error) {
+  if (dir.empty()) {
+    error = "an empty folder name";
+    return false;
+  }
+  o.includeDirs.emplace_back(dir);
+  return true;
+}
+bool setNestedIncludes(RunOptions& o, std::string_view, std::string&) {
+  o.nestedIncludes = true;
+  return true;
+}
 bool setDiagnosticsFormat(RunOptions& o, std::string_view value, std::string& error) {
   if (value == "gnu") {
     o.diagnosticsFormat = DiagnosticsFormat::Gnu;
@@ -52,6 +64,10 @@ constexpr OptionRow kOptionTable[] = {
      "gnu: FILE:LINE:COLUMN: (the default); msvc:\n"
      "FILE(LINE,COLUMN): for Visual Studio style\n"
      "editors; implies --diagnostics"},
+    {"include-dir", 'I', "DIR", addIncludeDir,
+     "search DIR for an INCLUDE file not found as\n"
+     "written or beside the including file (repeatable)"},
+    {"nested-includes", 0, "", setNestedIncludes, "let include files INCLUDE, up to 16 levels"},
     {"help", 0, "", setHelp, "show this text and exit"},
     {"undocumented", 0, "", setUndocumented,
      "the undocumented 8085 instructions: DSUB, ARHL,\n"

@@ -14,6 +14,8 @@ namespace ma85 {
 /// What the long options ask for. A new option is one row of the table and one field here.
 struct RunOptions {
   bool editorDiagnostics = false;         // --diagnostics
+  std::vector<std::string> includeDirs;   // -I, --include-dir, in the order given
+  bool nestedIncludes = false;            // --nested-includes
   DiagnosticsFormat diagnosticsFormat = DiagnosticsFormat::Gnu;  // --diagnostics-format
   bool undocumented = false;              // --undocumented: the undocumented 8085 instructions
   bool showHelp = false;                  // --help

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/command_options.h"
@@ -55,7 +56,11 @@ struct DriverState {
   uint8_t operatorState = 0;
   bool diskFull = false;
   std::string diskFullReason;  // the system's reason when a write to the object file failed
+  // A table overflow ends the run through diskFull as a failed write does; this console text
+  // then gives the true reason in place of the disk message.
+  std::string_view diskFullCause;
   bool outOfMemory = false;
+  bool passRunning = false;  // a pass is taking lines: a stop names the last line taken
 
   std::string moduleName;  // at most 32 characters
   std::string inputFileName;

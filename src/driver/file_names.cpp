@@ -8,6 +8,14 @@ namespace {
 constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+/// The name up to the first "." of its last part: folders keep their dots ("dir.v2/prog.asm"
+/// gives "dir.v2/prog", "./prog.asm" gives "./prog").
+std::string_view stemOf(std::string_view name) {
+  std::size_t slash = name.rfind('/');
+  std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  return name.substr(0, name.find('.', base));
+}
+
 }  // namespace
 
 void applyDefaultExtension(std::string& name, std::string_view extension) {
@@ -23,14 +31,14 @@ void applyDefaultExtension(std::string& name, std::string_view extension) {
 }
 
 std::string derivedObjectName(std::string_view sourceName) {
-  std::string name(sourceName.substr(0, sourceName.find('.')));
+  std::string name(stemOf(sourceName));
   applyDefaultExtension(name, "obj");
   return name;
 }
 
 std::string listingNameFor(std::string_view objectName, bool directoryGiven,
                            std::string_view directory) {
-  std::string_view stem = objectName.substr(0, objectName.find('.'));
+  std::string_view stem = stemOf(objectName);
   std::string name;
   if (directoryGiven) {
     // An empty directory leaves the listing beside the object file rather than in the root.

@@ -13,11 +13,12 @@ namespace ma85 {
 /// ordinary character here.
 void applyDefaultExtension(std::string& name, std::string_view extension);
 
-/// The object name derived from the source name: everything before its first ".", with "obj".
+/// The object name derived from the source name: everything before the first "." of its file
+/// name (the part after the last "/"), with "obj".
 std::string derivedObjectName(std::string_view sourceName);
 
-/// The disk listing name: the object name's base (or all of it before its first ".") in the
-/// listing directory when one was given, with "lst".
+/// The disk listing name: the object name up to the first "." of its file name, with "lst"; in
+/// the listing directory, when one was given, only its base name.
 std::string listingNameFor(std::string_view objectName, bool directoryGiven,
                            std::string_view directory);
 

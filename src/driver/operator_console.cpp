@@ -1,5 +1,6 @@
 #include "driver/operator_console.h"
 
+#include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
 #include "driver/output_files.h"
 #include "driver/console_input.h"
@@ -57,6 +58,7 @@ void operatorConsole(AssemblerState& s) {
     case 'C':
       stopRun(s);
       s.platform.console.write("Assembly Terminated By Operator\n\n");
+      reportRunStop(s, "Assembly Terminated By Operator", false);
       break;
     case 'T':
       redirect(s, dest::kTerminal, mode::kFull, 0);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "diag/diagnostics.h"
 #include "directives/conditional_directives.h"
 #include "directives/linkage_directives.h"
 #include "directives/sections.h"
@@ -69,7 +70,9 @@ Step endRun(AssemblerState& s, std::string_view message) {
 
 /// The disk-full end, with the system's reason when a write to the object file failed.
 Step endDiskFull(AssemblerState& s) {
-  endRun(s, kDiskFullMessage);
+  // A table overflow has its own text: the disk is not full.
+  const std::string_view cause = s.driver.diskFullCause;
+  endRun(s, cause.empty() ? kDiskFullMessage : cause);
   if (!s.driver.diskFullReason.empty())
     s.platform.console.writeError("ma85: " + s.driver.objectFileName + ": " +
                                   s.driver.diskFullReason + "\n");
@@ -126,7 +129,10 @@ Step afterPass1(AssemblerState& s) {
   DriverState& d = s.driver;
   s.listing.listingLine.clear();
   if (Step step = checkPassEnd(s); step != Step::Continue) return step;
-  if (d.moduleOpen && !d.endmodSeen) return endRun(s, kMissingEndmod);
+  if (d.moduleOpen && !d.endmodSeen) {
+    reportRunStop(s, kMissingEndmod.substr(1, kMissingEndmod.size() - 3), false);
+    return endRun(s, kMissingEndmod);
+  }
   d.libraryFileName = libraryNameFor(d.objectFileName);
   // The library must not replace the source or the disk listing.
   if (d.multiModuleMode &&
@@ -200,6 +206,7 @@ Step assembleModule(AssemblerState& s) {
   d.endmodSeen = false;
   d.outOfMemory = false;
   d.diskFull = false;
+  d.diskFullCause = {};
   d.moduleName.clear();
   if (!d.multiModuleMode) {
     if (Step step = setUpFirstModule(s); step != Step::Continue) return step;
@@ -278,11 +285,7 @@ bool closeUp(AssemblerState& s) {
 /// Files still open when the run ends, whichever way it ended. An output not completed by the
 /// close-up is dropped: a failed run leaves the files of the names it would write untouched.
 void closeRemainingFiles(AssemblerState& s) {
-  FileSystem& files = s.platform.files;
-  for (FileHandle* handle : {&s.source.main.file, &s.source.include.file}) {
-    if (*handle != kNoFile) files.close(*handle);
-    *handle = kNoFile;
-  }
+  closeSourceFiles(s);
   discardOutput(s, s.object.objectFile, s.object.objectTemporary);
   discardOutput(s, s.driver.listingFile, s.driver.listingTemporary);
 }
@@ -366,21 +369,29 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
     return 0;
   }
   args = args.subspan(parsed.next);
+  std::unique_ptr<AssemblerState> state;
   try {
-    auto state = std::make_unique<AssemblerState>(platform);
-    AssemblerState& s = *state;
-    s.driver.args.assign(args.begin(), args.end());
-    s.driver.options = std::move(options);
-    s.isa.undocumentedEnabled = s.driver.options.undocumented;
-    s.observer = observer;
-    runModules(s);
-    closeRemainingFiles(s);
-    checkOutputs(s);
-    return s.driver.exitStatus;
+    state = std::make_unique<AssemblerState>(platform);
+    state->driver.args.assign(args.begin(), args.end());
   } catch (const std::bad_alloc&) {
     platform.console.write(kNoMemory);
+    platform.console.writeError("ma85: Not Enough Memory\n");
     return 1;
   }
+  AssemblerState& s = *state;
+  s.driver.options = std::move(options);
+  s.isa.undocumentedEnabled = s.driver.options.undocumented;
+  s.observer = observer;
+  try {
+    runModules(s);
+  } catch (const std::bad_alloc&) {
+    // The line being assembled when memory ran out is the one named.
+    endRunWith(s, kNoMemory);
+    reportRunStop(s, kNoMemory.substr(2, kNoMemory.size() - 4), s.driver.passRunning);
+  }
+  closeRemainingFiles(s);
+  checkOutputs(s);
+  return s.driver.exitStatus;
 }
 
 }  // namespace ma85

@@ -33,9 +33,11 @@ void appendErrorLine(ListingLine& out, std::string_view message) {
 }
 
 void errorLineWritten(AssemblerState& s) {
+  // EXIT ends the run once its text has been shown.
+  if (s.diag.exitRequested)
+    reportRunStop(s, s.diag.exitMessage.empty() ? "EXIT" : s.diag.exitMessage, true);
   countErrorLine(s);
   if (s.diag.exitRequested) {
-    // EXIT ends the run once its text has been shown.
     stopRun(s);
     s.driver.quietMode = true;
     return;
@@ -57,6 +59,8 @@ void reportEndOfPass(AssemblerState& s) {
   Diagnostics& diag = s.diag;
   const bool wasRecorded = diag.lineErrorRecorded;
   const std::string_view wasMessage = diag.lineErrorMessage;
+  const bool wasWritten = diag.editorLineWritten;
+  diag.editorLineWritten = false;
   const std::size_t wasColumn = diag.lineErrorColumn;
   std::string wasItem = std::move(diag.lineErrorItem);
   diag.lineErrorRecorded = true;
@@ -70,6 +74,7 @@ void reportEndOfPass(AssemblerState& s) {
   writeOpenBlockNotes(s, code);
   diag.lineErrorRecorded = wasRecorded;
   diag.lineErrorMessage = wasMessage;
+  diag.editorLineWritten = wasWritten;
   diag.lineErrorColumn = wasColumn;
   diag.lineErrorItem = std::move(wasItem);
 }

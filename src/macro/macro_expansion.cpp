@@ -18,6 +18,9 @@ namespace {
 
 constexpr std::string_view kUnexpectedEnd =
     "        ***** UNEXPECTED END OF MACRO DETECTED *****\n";
+// Both end the run with the one message that says why, not with the disk message.
+constexpr std::string_view kUnexpectedEndStop = "\nUnexpected End Of Macro.  Assembly Terminated.\n\n";
+constexpr std::string_view kStackOverflowStop = "\nMacro Stack Overflow.  Assembly Terminated.\n\n";
 
 /// Room a frame takes on the macro stack: its fixed part, its argument text and line feed.
 std::size_t frameCost(const ExpansionFrame& f) {
@@ -170,12 +173,12 @@ bool callMacro(AssemblerState& s) {
   const std::size_t cost = frameCost(m.frame());
   if (m.stackBytes + cost > kMacroStackSize) {
     reportError(s, ErrorCode::MacroStackOverflow);
-    s.driver.diskFull = true;
+    stopForOverflow(s, kStackOverflowStop, errorInfo(ErrorCode::MacroStackOverflow).message, true);
     return true;
   }
   m.stackBytes += cost;
   if (m.depth == 0) {
-    m.callInInclude = s.source.includeActive;
+    m.callIncludeDepth = includeDepth(s);
     m.callLine = currentSourceLine(s);
   }
   if (++m.depth == m.frames.size()) m.frames.emplace_back();
@@ -210,7 +213,7 @@ namespace {
   if (pos >= store.size() || store[pos] == kEndOfMacro) {
     // The body was left without its ENDM line being executed.
     s.platform.console.write(kUnexpectedEnd);
-    s.driver.diskFull = true;
+    stopForOverflow(s, kUnexpectedEndStop, "UNEXPECTED END OF MACRO DETECTED", true);
   }
   const bool skipping = s.conditional.skipping;
   const uint8_t* data = store.data();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string_view>
 
 #include "diag/diagnostics.h"
@@ -47,7 +48,7 @@ void findNextZero(SourceStream& stream, std::size_t position) {
   // One byte more than the size, so that the first read already reaches the end. The room is
   // not cleared: only what the reads deliver is ever looked at.
   const std::size_t room = size > 0 ? static_cast<std::size_t>(size) + 1 : kSourceBlockSize;
-  if (stream.copyRoom < room) {
+  if (!stream.copy || stream.copyRoom < room) {  // a stream moved from has no room left
     stream.copy.reset(new uint8_t[room]);
     stream.copyRoom = room;
   }
@@ -189,12 +190,30 @@ void takeFile(SourceStream& stream, FileHandle file) {
   stream.readFailed = false;
 }
 
+/// Closes the innermost include file; reading goes on in the file that held its INCLUDE.
 void closeInclude(AssemblerState& s) {
   SourceState& src = s.source;
   s.platform.files.close(src.include.file);
   takeFile(src.include, kNoFile);
-  src.includeActive = false;
   src.includeEnded = false;
+  if (src.outerIncludes.empty()) {
+    src.includeActive = false;
+    return;
+  }
+  OuterInclude& outer = src.outerIncludes.back();
+  src.include = std::move(outer.stream);
+  src.includeName = std::move(outer.name);
+  // An INCLUDE on the last line of a file: that file has ended as well.
+  src.includeEnded = outer.ended;
+  src.outerIncludes.pop_back();
+}
+
+void closeAllIncludes(AssemblerState& s) {
+  SourceState& src = s.source;
+  while (src.includeActive) {
+    src.includeEnded = false;
+    closeInclude(s);
+  }
 }
 
 /// The include file's last line (or the empty line that stands for END) belongs to the include
@@ -263,10 +282,54 @@ void seekBeforeModuleLine(AssemblerState& s) {
   main.at = static_cast<std::size_t>(position);
 }
 
+/// "dir/" and "name" joined, or "name" in the current folder when the folder is empty.
+std::string inFolder(std::string_view folder, const std::string& name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  return path + name;
+}
+
+/// Opens an include file. A name that does not open as written is looked for beside the file
+/// that holds the INCLUDE, then in each -I folder in order; an absolute name only as written.
+/// `found` receives the name that opened.
+FileHandle openSearched(AssemblerState& s, const std::string& name, std::string& found) {
+  FileSystem& files = s.platform.files;
+  found = name;
+  FileHandle file = files.openRead(name);
+  if (file != kNoFile || name.empty() || name[0] == '/') return file;
+  std::vector<std::string> candidates;
+  const std::string& holder = currentSourceName(s);
+  const std::size_t slash = holder.rfind('/');
+  if (slash != std::string::npos) candidates.push_back(inFolder(holder.substr(0, slash + 1), name));
+  for (const std::string& folder : s.driver.options.includeDirs)
+    candidates.push_back(inFolder(folder, name));
+  for (const std::string& candidate : candidates) {
+    if (candidate == name) continue;
+    file = files.openRead(candidate);
+    if (file != kNoFile) {
+      found = candidate;
+      return file;
+    }
+  }
+  return kNoFile;
+}
+
+/// True when `found` is the main file or an include file being read: a file that would include
+/// itself, directly or through others.
+bool includesItself(AssemblerState& s, const std::string& found) {
+  const SourceState& src = s.source;
+  if (sameFileName(s, found, s.driver.inputFileName)) return true;
+  if (!src.includeActive) return false;
+  if (sameFileName(s, found, src.includeName)) return true;
+  for (const OuterInclude& outer : src.outerIncludes)
+    if (sameFileName(s, found, outer.name)) return true;
+  return false;
+}
+
 }  // namespace
 
 void readSourceLine(AssemblerState& s) {
-  if (s.source.includeEnded) closeInclude(s);
+  while (s.source.includeEnded) closeInclude(s);
   if (s.source.includeActive) {
     readIncludeLine(s);
   } else {
@@ -293,7 +356,7 @@ void resetSourceForPass(AssemblerState& s) {
   SourceState& src = s.source;
   src.endOfSource = false;
   src.sourceEndRequest = false;
-  if (src.includeActive) closeInclude(s);
+  closeAllIncludes(s);
   makeEmpty(src.main);
   // Until the first block of the pass is read, the next unread byte is where the file stands.
   src.blockEndPosition = src.main.file == kNoFile ? 0 : static_cast<uint32_t>(src.main.at);
@@ -307,11 +370,13 @@ uint32_t mainStreamOffset(const AssemblerState& s) {
 
 void openInclude(AssemblerState& s) {
   SourceState& src = s.source;
-  if (src.includeActive) {
+  const RunOptions& options = s.driver.options;
+  if (src.includeActive &&
+      (!options.nestedIncludes || includeDepth(s) >= kIncludeLevels)) {
     reportError(s, ErrorCode::IllegalNestedInclude);
     return;
   }
-  // The name is used exactly as written: no quotes, no default extension, no search path.
+  // The name is used as written: no quotes, no default extension.
   LineState& line = s.line;
   std::size_t start = line.operandCursor;
   std::size_t end = start;
@@ -322,17 +387,37 @@ void openInclude(AssemblerState& s) {
   if (isOutputOfRun(s, name)) {
     reportError(s, ErrorCode::IncludeIsOutput);
     s.driver.fatalStop = true;
+    reportRunStop(s, errorInfo(ErrorCode::IncludeIsOutput).message, true);
     return;
   }
-  FileHandle file = s.platform.files.openRead(name);
+  std::string found;
+  FileHandle file = openSearched(s, name, found);
   if (file == kNoFile) {
     reportErrorAt(s, ErrorCode::NonExistentInclude, start, name);
     noteFailureReason(s, name);
     return;
   }
+  if (found != name && isOutputOfRun(s, found)) {
+    s.platform.files.close(file);
+    reportError(s, ErrorCode::IncludeIsOutput);
+    s.driver.fatalStop = true;
+    return;
+  }
+  if (options.nestedIncludes && includesItself(s, found)) {
+    s.platform.files.close(file);
+    reportError(s, ErrorCode::IllegalNestedInclude);
+    return;
+  }
+  if (src.includeActive) {
+    src.outerIncludes.push_back(OuterInclude{std::move(src.include), std::move(src.includeName),
+                                             src.includeEnded});
+    src.includeEnded = false;
+  }
+  if (std::find(src.filesRead.begin(), src.filesRead.end(), found) == src.filesRead.end())
+    src.filesRead.push_back(found);
   takeFile(src.include, file);
   src.include.lineNumber = 0;
-  src.includeName = std::move(name);
+  src.includeName = std::move(found);
   src.includeActive = true;
   makeEmpty(src.include);
 }
@@ -345,10 +430,24 @@ void seekMainFile(AssemblerState& s, uint32_t position) {
   s.source.main.at = position;
 }
 
+std::size_t includeDepth(const AssemblerState& s) {
+  return s.source.includeActive ? 1 + s.source.outerIncludes.size() : 0;
+}
+
+void closeSourceFiles(AssemblerState& s) {
+  closeAllIncludes(s);
+  if (s.source.main.file != kNoFile) s.platform.files.close(s.source.main.file);
+  s.source.main.file = kNoFile;
+}
+
 // A line built by the macro expander stands where its outermost call line stands.
 const std::string& currentSourceName(const AssemblerState& s) {
-  const bool include = s.macro.lineFromExpansion ? s.macro.callInInclude : s.source.includeActive;
-  return include ? s.source.includeName : s.driver.inputFileName;
+  const SourceState& src = s.source;
+  const std::size_t depth = s.macro.lineFromExpansion ? s.macro.callIncludeDepth : includeDepth(s);
+  if (depth == 0) return s.driver.inputFileName;
+  // An INCLUDE in the body has opened a file inside the one that holds the call.
+  if (depth <= src.outerIncludes.size()) return src.outerIncludes[depth - 1].name;
+  return src.includeName;
 }
 
 uint32_t currentSourceLine(const AssemblerState& s) {

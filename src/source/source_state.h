@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -31,14 +32,27 @@ struct SourceStream {
   bool readFailed = false;  // a read failed after the blocks the copy holds
 };
 
+/// An include file that holds the INCLUDE of the one being read (--nested-includes): its
+/// reading state waits until the inner file has ended.
+struct OuterInclude {
+  SourceStream stream;
+  std::string name;
+  bool ended = false;  // its last line was the INCLUDE
+};
+
+/// Include files nest at most this deep with --nested-includes (the main file not counted).
+inline constexpr std::size_t kIncludeLevels = 16;
+
 struct SourceState {
   SourceStream main;
-  SourceStream include;
+  SourceStream include;  // the innermost include file
   bool endOfSource = false;
   bool sourceEndRequest = false;
   bool includeActive = false;
   bool includeEnded = false;  // the include file's last line has been handed out
-  std::string includeName;
+  std::string includeName;              // the include file's name as it was opened
+  std::vector<OuterInclude> outerIncludes;  // the include files that hold it, outermost first
+  std::vector<std::string> filesRead;    // every include file opened in the run, once each
   uint32_t blockEndPosition = 0;  // main file position just after the last block read
   uint16_t blockLength = 0;       // bytes in that block
   uint32_t moduleLinePosition = 0;

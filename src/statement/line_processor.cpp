@@ -368,6 +368,7 @@ LineEnd handleLine(AssemblerState& s) {
 void processPass(AssemblerState& s) {
   DriverState& d = s.driver;
   LineState& line = s.line;
+  d.passRunning = true;
   for (bool first = true;; first = false) {
     if (d.passNumber == 1) {
       if (!first) accountPreviousLine(s);
@@ -382,10 +383,7 @@ void processPass(AssemblerState& s) {
       // In link-listing mode the per-byte relocation marks start afresh for each line.
       if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
     }
-    if (d.fatalStop) {
-      reportFatalLine(s);
-      break;
-    }
+    if (d.fatalStop) break;
     // The previous line is still the current one here, with the counter moved past it.
     if (!first) checkSectionSize(s);
 
@@ -435,6 +433,7 @@ void processPass(AssemblerState& s) {
     if (d.operatorState == kOperatorStopped) break;
   }
   reportEndOfPass(s);
+  d.passRunning = false;
 }
 
 }  // namespace ma85

@@ -72,7 +72,8 @@ SymbolRecord* appendRecord(AssemblerState& s, const SymbolRecord& prepared) {
   if (bucket.records.size() >= kBucketCapacity) {
     s.platform.console.write("Symbol Table Buffer Section Overflow\n\n");
     ++s.diag.errorCount;
-    s.driver.diskFull = true;
+    stopForOverflow(s, "\nSymbol Table Full.  Assembly Terminated.\n\n",
+                    "Symbol Table Buffer Section Overflow", true);
     return nullptr;
   }
   t.storage.push_back(prepared);

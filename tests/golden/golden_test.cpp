@@ -1,11 +1,13 @@
 // Golden runs: every folder under the golden directory that holds a `command` file is one case
 // (its arguments; a word in single quotation marks may hold blanks). The other files of the
-// folder are the input files; `console.in` is the console input, `failcreate` lists names whose creation fails, `readonly` names that may be read but not
-// written, `keys` holds the keys the operator presses (one a line: pass, line number, then Esc,
-// Enter, a decimal key code or one character: the key is waiting from that line on); `pending`
-// marks a case not run yet. `expect/errors.txt`, when present, is the error stream;
-// `expect/printer.txt` is what the printer must receive (nothing when it is absent).
-// `expect/dump/<name>.txt` is the object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
+// folder are the input files; `console.in` is the console input, `failcreate` lists names whose
+// creation fails, `readonly` names that may be read but not written, `keys` holds the keys the
+// operator presses (one a line: pass, line number, then Esc, Enter, a decimal key code or one
+// character: the key is waiting from that line on); `cwd` names the folder the run starts in
+// (the names of expected files are always given from the case folder); `pending` marks a case
+// not run yet. `expect/errors.txt`, when present, is the error stream; `expect/printer.txt` is
+// what the printer must receive (nothing when it is absent). `expect/dump/<name>.txt` is the
+// object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
 // run also checks that each line gives the same number of code bytes in both passes.
 #include <gtest/gtest.h>
@@ -168,6 +170,7 @@ struct CaseSetting {
   std::vector<std::string> failCreate;
   std::vector<std::string> readOnly;
   std::vector<ScriptedConsole::TimedKey> keys;
+  std::string workingFolder;
 };
 
 /// The `keys` file: "pass line key" a line.
@@ -202,6 +205,7 @@ CaseRun runCase(const std::vector<std::string>& args,
   fake.files.failCreate = setting.failCreate;
   fake.files.readOnly = setting.readOnly;
   fake.console.timedKeys = setting.keys;
+  fake.files.workingFolder = setting.workingFolder;
   KeyedRecorder recorder(fake.console);
   CaseRun r;
   r.status = runAssembler(args, fake.platform, &recorder);
@@ -242,9 +246,12 @@ TEST_P(GoldenTest, Matches) {
 
   std::vector<std::string> args = commandWords(readFile(folder / "command"));
   const CaseSetting setting{readFile(folder / "console.in"), words(readFile(folder / "failcreate")),
-                            words(readFile(folder / "readonly")), timedKeys(readFile(folder / "keys"))};
+                            words(readFile(folder / "readonly")), timedKeys(readFile(folder / "keys")),
+                            words(readFile(folder / "cwd")).empty()
+                                ? std::string()
+                                : words(readFile(folder / "cwd"))[0]};
   std::map<std::string, std::string> inputs = filesBelow(
-      folder, {"command", "console.in", "failcreate", "readonly", "keys", "pending", "expect"});
+      folder, {"command", "console.in", "failcreate", "readonly", "keys", "cwd", "pending", "expect"});
   std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
   std::vector<std::string> absent = words(readFile(expect / "absent"));
   std::vector<std::string> exitWords = words(readFile(expect / "exit"));

@@ -39,7 +39,24 @@ int ScriptedConsole::readKeyNoEcho() {
 
 std::string MemoryFileSystem::canonical(const std::string& name) const {
   auto it = aliases.find(name);
-  return it == aliases.end() ? name : it->second;
+  const std::string& spelled = it == aliases.end() ? name : it->second;
+  const bool absolute = !spelled.empty() && spelled[0] == '/';
+  std::string joined = absolute || workingFolder.empty() ? spelled : workingFolder + "/" + spelled;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t end = std::min(joined.find('/', start), joined.size());
+    std::string part = joined.substr(start, end - start);
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out;
 }
 
 bool MemoryFileSystem::isReadOnly(const std::string& name) const {
@@ -85,15 +102,23 @@ FileHandle MemoryFileSystem::createTemporary(const std::string& target,
     lastError_ = failCreateReason;
     return kNoFile;
   }
-  std::size_t slash = target.rfind('/');
+  const std::string stored = canonical(target);
+  std::size_t slash = stored.rfind('/');
   std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   std::string name;
   do {
-    name = target.substr(0, base) + "." + target.substr(base) + "." +
+    name = stored.substr(0, base) + "." + stored.substr(base) + "." +
            std::to_string(temporaryCount_++) + "~";
   } while (files.count(name));
   files[name].clear();
-  temporaryName = name;
+  // Handed back relative to the working folder, as a program sees its names.
+  std::string up;
+  if (!workingFolder.empty()) {
+    up = "../";
+    for (char c : workingFolder)
+      if (c == '/') up += "../";
+  }
+  temporaryName = up + name;
   open_[next_] = Open{name, 0};
   return next_++;
 }

@@ -74,6 +74,10 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> readOnly;  // names that may be read but not written
   std::optional<std::size_t> writeLimit;  // total bytes all writes may still transfer
   std::map<std::string, std::string> aliases;  // another spelling of the same file
+  /// The folder a relative name starts from ("build"), empty for the top. Names are stored as
+  /// paths from the top with "." and "dir/.." parts taken out, so "./prog.asm" and "prog.asm"
+  /// are one file, and "../src/x.asm" from "build" is "src/x.asm".
+  std::string workingFolder;
 
  private:
   struct Open {

@@ -44,6 +44,37 @@ TEST(RunOptionsParse, OptionsEndAtTheCommandLine) {
   }
 }
 
+TEST(RunOptionsParse, ValuesAttachedOrNext) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool ok;
+    std::size_t next;
+    std::vector<std::string> dirs;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"short, next", {"-I", "inc", "prog"}, true, 2, {"inc"}, ""},
+      {"short, attached", {"-Iinc", "prog"}, true, 1, {"inc"}, ""},
+      {"long, =", {"--include-dir=inc", "prog"}, true, 1, {"inc"}, ""},
+      {"long, next", {"--include-dir", "inc", "prog"}, true, 2, {"inc"}, ""},
+      {"in order", {"-I", "a", "--include-dir=b", "-Ic", "prog"}, true, 4, {"a", "b", "c"}, ""},
+      {"a value that looks like an option", {"-I", "-Q", "prog"}, true, 2, {"-Q"}, ""},
+      {"no value", {"-I"}, false, 1, {}, "option '-I' requires an argument"},
+      {"no value, long", {"--include-dir"}, false, 1, {},
+       "option '--include-dir' requires an argument"},
+      {"empty", {"--include-dir=", "prog"}, false, 1, {}, "--include-dir: an empty folder name"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    OptionsParse p = parseRunOptions(c.args, options);
+    EXPECT_EQ(p.ok, c.ok) << c.name;
+    EXPECT_EQ(p.next, c.next) << c.name;
+    EXPECT_EQ(p.error, c.error) << c.name;
+    EXPECT_EQ(options.includeDirs, c.dirs) << c.name;
+  }
+}
+
 TEST(RunOptionsParse, UndocumentedAndDiagnosticsFormat) {
   struct Case {
     std::vector<std::string> args;
@@ -92,7 +123,8 @@ TEST(RunOptionsParse, HelpAndVersionStopTheReading) {
 
 TEST(RunOptionsParse, UsageNamesEveryOption) {
   const std::string usage = optionsUsage();
-  for (const char* name : {"--diagnostics", "--diagnostics-format=gnu|msvc", "--help",
+  for (const char* name : {"--diagnostics", "--diagnostics-format=gnu|msvc",
+                           "-I, --include-dir=DIR", "--nested-includes", "--help",
                            "--undocumented", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   std::size_t start = 0;

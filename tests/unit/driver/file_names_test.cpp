@@ -34,6 +34,12 @@ TEST(DerivedNames, ObjectLibraryAndListing) {
   EXPECT_EQ(derivedObjectName("dir/prog.asm"), "dir/prog.obj");
   EXPECT_EQ(derivedObjectName("old.dir\\prog"), "old.obj");  // cut at the first "."
   EXPECT_EQ(derivedObjectName("..\\prog"), ".obj");
+  // The cut is made in the file name, never in a folder name.
+  EXPECT_EQ(derivedObjectName("../src/x.asm"), "../src/x.obj");
+  EXPECT_EQ(derivedObjectName("./prog.asm"), "./prog.obj");
+  EXPECT_EQ(derivedObjectName("dir.v2/prog.asm"), "dir.v2/prog.obj");
+  EXPECT_EQ(derivedObjectName("dir.v2/prog.x.asm"), "dir.v2/prog.obj");
+  EXPECT_EQ(derivedObjectName("dir/.hidden"), "dir/.obj");
 
   EXPECT_EQ(libraryNameFor("prog.obj"), "prog.pak");
   EXPECT_EQ(libraryNameFor("a.b.obj"), "a.b.pak");  // after the last "."
@@ -54,6 +60,10 @@ TEST(DerivedNames, ObjectLibraryAndListing) {
       {"..\\prog", false, "", ".lst"},                   // nothing before the first "."
       {"..\\prog", true, "lst", "lst/.lst"},
       {"prog.obj", true, "", "prog.lst"},  // an empty directory is the current one
+      {"../src/x.obj", false, "", "../src/x.lst"},
+      {"./prog.obj", false, "", "./prog.lst"},
+      {"dir.v2/prog.obj", false, "", "dir.v2/prog.lst"},
+      {"dir.v2/prog.obj", true, "lst", "lst/prog.lst"},
   };
   for (const ListingCase& c : cases)
     EXPECT_EQ(listingNameFor(c.object, c.directoryGiven, c.directory), c.expected) << c.object;

@@ -166,11 +166,12 @@ TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
       {"a fatal error of pass 1 is its last",
        {"--diagnostics", "-Q", "prog"},
        {{"prog.asm", " NOP\n INCLUDE inc.asm\n"}, {"inc.asm", " DB 1\n MODULE M\n"}},
+       "ma85: inc.asm:2: 'MODULE' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n"
        "inc.asm:2:2: error: 'MODULE' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n"},
       {"EXIT ends the run in pass 1",
        {"--diagnostics", "prog"},
        {{"prog.asm", " NOP\n EXIT \"stopped here\"\n"}},
-       "prog.asm:2: error: stopped here\n"},
+       "ma85: prog.asm:2: stopped here\nprog.asm:2: error: stopped here\n"},
       {"the cut-short last line of an include file is that file's",
        {"--diagnostics", "-Q", "prog"},
        {{"prog.asm", " INCLUDE inc.asm\n NOP\n BAD\n"}, {"inc.asm", " NOP\n WRONG\x1Alost"}},

@@ -1,0 +1,2 @@
+	DB	1
+	INCLUDE	b.asm

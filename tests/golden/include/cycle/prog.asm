@@ -1,0 +1,3 @@
+	INCLUDE	a.asm
+	INCLUDE	prog.asm
+	DB	3

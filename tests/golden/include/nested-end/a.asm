@@ -1,0 +1,3 @@
+	DB	1
+	INCLUDE	b.asm
+	DB	3

@@ -1,0 +1,3 @@
+	DB	2
+	END
+	DB	0EEH

@@ -1,0 +1,2 @@
+	INCLUDE	macs.asm
+	DB	VAL

@@ -1,0 +1,2 @@
+VAL	EQU	5
+	FOO

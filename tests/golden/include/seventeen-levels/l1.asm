@@ -1,0 +1,2 @@
+	DB	1
+	INCLUDE	l2.asm

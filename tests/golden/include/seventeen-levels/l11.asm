@@ -1,0 +1,2 @@
+	DB	11
+	INCLUDE	l12.asm

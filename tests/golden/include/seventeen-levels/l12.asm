@@ -1,0 +1,2 @@
+	DB	12
+	INCLUDE	l13.asm

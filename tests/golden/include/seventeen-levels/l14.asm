@@ -1,0 +1,2 @@
+	DB	14
+	INCLUDE	l15.asm

@@ -1,0 +1,2 @@
+	DB	16
+	INCLUDE	l17.asm

@@ -1,0 +1,2 @@
+	DB	3
+	INCLUDE	l4.asm

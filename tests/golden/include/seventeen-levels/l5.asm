@@ -1,0 +1,2 @@
+	DB	5
+	INCLUDE	l6.asm

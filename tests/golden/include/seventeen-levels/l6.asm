@@ -1,0 +1,2 @@
+	DB	6
+	INCLUDE	l7.asm

@@ -1,0 +1,2 @@
+	DB	7
+	INCLUDE	l8.asm

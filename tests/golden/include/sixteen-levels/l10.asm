@@ -1,0 +1,2 @@
+	DB	10
+	INCLUDE	l11.asm

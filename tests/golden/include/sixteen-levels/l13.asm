@@ -1,0 +1,2 @@
+	DB	13
+	INCLUDE	l14.asm

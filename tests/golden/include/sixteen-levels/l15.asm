@@ -1,0 +1,2 @@
+	DB	15
+	INCLUDE	l16.asm

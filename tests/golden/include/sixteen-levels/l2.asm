@@ -1,0 +1,2 @@
+	DB	2
+	INCLUDE	l3.asm

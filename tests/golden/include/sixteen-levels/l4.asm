@@ -1,0 +1,2 @@
+	DB	4
+	INCLUDE	l5.asm

@@ -1,0 +1,2 @@
+	DB	8
+	INCLUDE	l9.asm

@@ -1,0 +1,2 @@
+	DB	9
+	INCLUDE	l10.asm

@@ -1,0 +1,2 @@
+	INCLUDE	l1.asm
+	DB	0FFH

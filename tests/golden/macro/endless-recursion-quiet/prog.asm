@@ -1,0 +1,6 @@
+LOOP    MACRO
+        NOP
+        LOOP
+        ENDM
+        LOOP
+        END
