@@ -27,7 +27,7 @@ set +e
 [ $status -eq 2 ] && [ ! -s out.txt ] && grep -q "^ma85link: unrecognized option '--bogus'" err.txt \
   || fail "usage error: status $status"
 "$BIN/ma85link" missing.obj -o m.hex > out.txt 2> err.txt; status=$?
-[ $status -eq 1 ] && [ ! -e m.hex ] && grep -q '^ma85link: cannot read missing.obj$' err.txt \
+[ $status -eq 1 ] && [ ! -e m.hex ] && grep -q '^ma85link: missing.obj: No such file or directory$' err.txt \
   || fail "missing input: status $status"
 set -e
 ls "$WORK"/*.XXXXXX* >/dev/null 2>&1 && fail "a temporary file was left behind"

@@ -16,7 +16,7 @@ std::string reasonLine(AssemblerState& s, const std::string& name) {
 FileHandle createOutput(AssemblerState& s, const std::string& target,
                         std::string& temporaryName) {
   temporaryName.clear();
-  return s.platform.files.createTemporary(target, temporaryName);
+  return s.platform.files.createOutput(target, temporaryName);
 }
 
 void discardOutput(AssemblerState& s, FileHandle& file, std::string& temporaryName) {

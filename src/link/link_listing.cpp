@@ -69,23 +69,26 @@ ListingPatchPlan planListing(const LinkResult& r, const ListingJob& job, const s
   return plan;
 }
 
-void completeListings(const LinkResult& r, LinkHost& host, const std::string& linkLine) {
+void completeListings(const LinkResult& r, Platform& platform, const std::string& linkLine) {
+  Console& console = platform.console;
+  FileSystem& files = platform.files;
   for (const ListingJob& job : r.listings) {
     const std::string& label = r.modules[job.module].label;
-    std::optional<std::string> text = host.readFile(job.file);
-    if (!text) {
-      host.err("ma85link: warning: listing " + job.file + " of " + label +
-               " cannot be read; left unchanged\n");
+    std::string text;
+    if (!readWholeFile(files, job.file, text)) {
+      console.writeError("ma85link: warning: listing " + job.file + " of " + label +
+                         " cannot be read (" + files.lastError() + "); left unchanged\n");
       continue;
     }
-    ListingPatchPlan plan = planListing(r, job, *text, linkLine);
+    ListingPatchPlan plan = planListing(r, job, text, linkLine);
     if (!plan.problem.empty()) {
-      host.err("ma85link: warning: listing " + job.file + " of " + label + " " + plan.problem +
-               "; left unchanged\n");
+      console.writeError("ma85link: warning: listing " + job.file + " of " + label + " " +
+                         plan.problem + "; left unchanged\n");
       continue;
     }
-    if (!host.patchFile(job.file, plan.patches)) {
-      host.err("ma85link: warning: listing " + job.file + " of " + label + " cannot be written\n");
+    if (!patchFile(files, job.file, plan.patches)) {
+      console.writeError("ma85link: warning: listing " + job.file + " of " + label +
+                         " cannot be written (" + files.lastError() + ")\n");
     }
   }
 }

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "link/link_host.h"
 #include "link/linker.h"
+#include "platform/platform.h"
+#include "platform/whole_files.h"
 
 namespace ma85 {
 
@@ -25,6 +26,6 @@ ListingPatchPlan planListing(const LinkResult& r, const ListingJob& job, const s
                              const std::string& linkLine);
 
 /// Completes every listing; a missing or unfitting listing is a warning and stays as it is.
-void completeListings(const LinkResult& r, LinkHost& host, const std::string& linkLine);
+void completeListings(const LinkResult& r, Platform& platform, const std::string& linkLine);
 
 }  // namespace ma85

@@ -18,6 +18,13 @@ std::string hex4(int64_t v) {
   return buf;
 }
 
+/// An address as it is, also past 0FFFFH ("10035H"): a message states where a piece really is.
+std::string addressText(int64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%04llXH", static_cast<unsigned long long>(v));
+  return buf;
+}
+
 bool isLibraryName(const std::string& name) {
   if (name.size() < 4) return false;
   std::string ext = name.substr(name.size() - 4);
@@ -228,11 +235,15 @@ class Linker {
     for (LinkedModule& lm : r_.modules) lm.delta.assign(lm.object->sections.size(), 0);
 
     int64_t cursor = 0;
+    // A piece that follows one ending past 0FFFFH lies past it only because of that piece: the
+    // one message names the piece that does not fit, not those pushed out after it.
+    bool pushedOut = false;
     for (const std::string& name : names) {
       const SectionPlacement* placed = nullptr;
       for (const SectionPlacement& p : options_.placements)
         if (p.name == name) placed = &p;  // the last one given counts
       int64_t pos = placed ? placed->address : cursor;
+      bool follows = !placed;
       for (std::size_t m = 0; m < r_.modules.size(); ++m) {
         LinkedModule& lm = r_.modules[m];
         for (unsigned i = 0; i < lm.object->sections.size(); ++i) {
@@ -245,10 +256,20 @@ class Linker {
           }
           const auto origin = static_cast<int64_t>(s.origin.wide());
           const auto size = static_cast<uint32_t>(s.size.wide());
-          if (!placed && origin != 0) pos = origin;
+          if (!placed && origin != 0) {
+            pos = origin;
+            follows = false;
+          }
           lm.delta[i] = pos - origin;
           r_.sections.push_back({name, m, i, static_cast<uint32_t>(pos), size});
+          if (!follows) pushedOut = false;
+          if (size != 0 && pos + size > 0x10000 && !pushedOut) {
+            error("section " + name + " of " + lm.label + " at " + addressText(pos) + " with " +
+                  std::to_string(size) + " bytes ends past 0FFFFH");
+            pushedOut = true;
+          }
           pos += size;
+          follows = true;
         }
       }
       cursor = pos;
@@ -257,12 +278,7 @@ class Linker {
 
     std::vector<const PlacedSection*> byBase;
     for (const PlacedSection& p : r_.sections) {
-      if (p.size == 0) continue;
-      if (p.base + p.size > 0x10000) {
-        error("section " + p.name + " of " + r_.modules[p.module].label + " at " + hex4(p.base) +
-              " with " + std::to_string(p.size) + " bytes ends past 0FFFFH");
-      }
-      byBase.push_back(&p);
+      if (p.size != 0) byBase.push_back(&p);
     }
     std::stable_sort(
         byBase.begin(), byBase.end(),
@@ -274,10 +290,10 @@ class Linker {
         if (byBase[j]->base + byBase[j]->size > a->base + a->size) a = byBase[j];
       const PlacedSection* b = byBase[k];
       if (b->base < a->base + a->size) {
-        error("section " + b->name + " of " + r_.modules[b->module].label + " (" + hex4(b->base) +
-              "-" + hex4(b->base + b->size - 1) + ") overlaps section " + a->name + " of " +
-              r_.modules[a->module].label + " (" + hex4(a->base) + "-" +
-              hex4(a->base + a->size - 1) + ")");
+        error("section " + b->name + " of " + r_.modules[b->module].label + " (" +
+              addressText(b->base) + "-" + addressText(b->base + b->size - 1) +
+              ") overlaps section " + a->name + " of " + r_.modules[a->module].label + " (" +
+              addressText(a->base) + "-" + addressText(a->base + a->size - 1) + ")");
       }
     }
     return r_.errors.empty();

@@ -7,6 +7,7 @@
 #include "link/image_output.h"
 #include "link/link_listing.h"
 #include "link/linker.h"
+#include "platform/whole_files.h"
 
 namespace ma85 {
 
@@ -16,7 +17,8 @@ constexpr const char* kUsage =
     "Usage: ma85link [options] FILE...\n"
     "Link 8085 object files and libraries (.pak) into one image.\n"
     "\n"
-    "  -o, --output=OUT        write the image to OUT (default: the first FILE with .hex)\n"
+    "  -o, --output=OUT        write the image to OUT (default: the first FILE with .hex);\n"
+    "                          - is standard output\n"
     "  -f, --format=FORMAT     ihex, bin or srec (default: from the extension of OUT)\n"
     "      --place NAME=ADDR   place section NAME at ADDR (4000H, 0x4000 or 16384)\n"
     "  -m, --map=MAP           write a link map to MAP\n"
@@ -66,6 +68,9 @@ ImageFormat formatOfName(const std::string& name) {
   return ImageFormat::IntelHex;
 }
 
+/// The image name that stands for standard output.
+constexpr std::string_view kStandardOutput = "-";
+
 std::string withExtension(const std::string& name, const std::string& ext) {
   const std::size_t slash = name.find_last_of('/');
   const std::size_t dot = name.find_last_of('.');
@@ -75,7 +80,7 @@ std::string withExtension(const std::string& name, const std::string& ext) {
 
 class Parser {
  public:
-  Parser(std::span<const std::string> args, LinkHost& host) : args_(args), host_(host) {}
+  Parser(std::span<const std::string> args, Console& console) : args_(args), console_(console) {}
 
   // False after a usage error has been reported.
   bool parse(CommandLine& cl) {
@@ -102,7 +107,8 @@ class Parser {
 
  private:
   bool usage(const std::string& message) {
-    host_.err("ma85link: " + message + "\nTry 'ma85link --help' for more information.\n");
+    console_.writeError("ma85link: " + message +
+                        "\nTry 'ma85link --help' for more information.\n");
     return false;
   }
 
@@ -200,7 +206,7 @@ class Parser {
   }
 
   std::span<const std::string> args_;
-  LinkHost& host_;
+  Console& console_;
   std::size_t i_ = 0;
 };
 
@@ -256,15 +262,21 @@ std::optional<uint32_t> parseLinkNumber(const std::string& text, uint32_t limit)
   return static_cast<uint32_t>(v);
 }
 
-int runLinker(std::span<const std::string> args, LinkHost& host) {
+int runLinker(std::span<const std::string> args, Platform& platform) {
+  Console& console = platform.console;
+  FileSystem& files = platform.files;
+  auto fail = [&](const std::string& message) {
+    console.writeError("ma85link: " + message + "\n");
+    return 1;
+  };
   CommandLine cl;
-  if (!Parser(args, host).parse(cl)) return 2;
+  if (!Parser(args, console).parse(cl)) return 2;
   if (cl.help) {
-    host.out(kUsage);
+    console.write(kUsage);
     return 0;
   }
   if (cl.version) {
-    host.out(std::string("ma85link ") + MA85_VERSION + "\n");
+    console.write(std::string("ma85link ") + MA85_VERSION + "\n");
     return 0;
   }
   const ImageFormat format = cl.format ? *cl.format : formatOfName(cl.output);
@@ -274,29 +286,56 @@ int runLinker(std::span<const std::string> args, LinkHost& host) {
                                                         : ".hex";
     cl.output = withExtension(cl.files.front(), ext);
   }
+  const bool toStandardOutput = cl.output == kStandardOutput;
 
   std::vector<LinkInput> inputs;
   for (const std::string& name : cl.files) {
-    std::optional<std::string> bytes = host.readFile(name);
-    if (!bytes) {
-      host.err("ma85link: cannot read " + name + "\n");
-      return 1;
-    }
-    inputs.push_back({name, std::move(*bytes)});
+    std::string bytes;
+    if (!readWholeFile(files, name, bytes)) return fail(name + ": " + files.lastError());
+    inputs.push_back({name, std::move(bytes)});
   }
-  for (const std::string& name : cl.files) {
-    if (name == cl.output || name == cl.map) {
-      host.err("ma85link: " + name + " is an input; it would be overwritten\n");
-      return 1;
+
+  // No file is written over another that the link reads or writes, however it is named: the
+  // image, the map and the inputs are checked before the link, the listings it completes
+  // (named by the objects) after it.
+  struct Named {
+    const char* what;
+    std::string name;
+    bool written;
+  };
+  std::vector<Named> named;
+  if (!toStandardOutput) named.push_back({"the image", cl.output, true});
+  if (!cl.map.empty()) named.push_back({"the map", cl.map, true});
+  for (const std::string& name : cl.files) named.push_back({"the input", name, false});
+  // Each name from `from` on against the ones before it.
+  auto clash = [&](std::size_t from) {
+    for (std::size_t j = from; j < named.size(); ++j) {
+      for (std::size_t i = 0; i < j; ++i) {
+        const Named& a = named[i].written ? named[j] : named[i];
+        const Named& b = named[i].written ? named[i] : named[j];
+        // Two inputs are only read; modules listed into one file complete it in turn.
+        const bool listings = std::string_view(a.what) == "the listing" &&
+                              std::string_view(b.what) == "the listing";
+        if (!b.written || listings) continue;
+        if (a.name == b.name || files.sameFile(a.name, b.name))
+          return fail(b.name + ": " + b.what + " would be written over " + a.what + " " + a.name);
+      }
     }
-  }
+    return 0;
+  };
+  if (clash(0) != 0) return 1;
 
   LinkResult r;
   linkModules(inputs, cl.options, r);
-  for (const std::string& w : r.warnings) host.err("ma85link: warning: " + w + "\n");
+  for (const std::string& w : r.warnings) console.writeError("ma85link: warning: " + w + "\n");
   if (!r.ok) {
-    for (const std::string& e : r.errors) host.err("ma85link: " + e + "\n");
+    for (const std::string& e : r.errors) console.writeError("ma85link: " + e + "\n");
     return 1;
+  }
+  if (cl.options.completeListings) {
+    const std::size_t first = named.size();
+    for (const ListingJob& job : r.listings) named.push_back({"the listing", job.file, true});
+    if (clash(first) != 0) return 1;
   }
 
   std::string image;
@@ -311,16 +350,19 @@ int runLinker(std::span<const std::string> args, LinkHost& host) {
       image = sRecordImage(r);
       break;
   }
-  if (!cl.map.empty() && !host.replaceFile(cl.map, linkMap(r, cl.output))) {
-    host.err("ma85link: cannot write " + cl.map + "\n");
-    return 1;
+  // The map and the image replace the earlier files together, once both are complete.
+  OutputBatch batch(files);
+  if (!cl.map.empty() && !batch.add(cl.map, linkMap(r, cl.output)))
+    return fail(cl.map + ": " + files.lastError());
+  if (!toStandardOutput && !batch.add(cl.output, image))
+    return fail(cl.output + ": " + files.lastError());
+  if (toStandardOutput) {
+    console.write(image);
+    const std::string failure = console.outputFailure();
+    if (!failure.empty()) return fail("standard output: " + failure);
   }
-  if (!host.replaceFile(cl.output, image)) {
-    host.err("ma85link: cannot write " + cl.output + "\n");
-    if (!cl.map.empty()) host.removeFile(cl.map);
-    return 1;
-  }
-  completeListings(r, host, linkLine(cl.output, r));
+  if (!batch.commit()) return fail(batch.failedName() + ": " + files.lastError());
+  completeListings(r, platform, linkLine(cl.output, r));
   return 0;
 }
 

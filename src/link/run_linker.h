@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "link/link_host.h"
+#include "platform/platform.h"
 
 namespace ma85 {
 
@@ -13,8 +13,9 @@ namespace ma85 {
 /// decimal; nullopt when it is none of these or exceeds `limit`.
 std::optional<uint32_t> parseLinkNumber(const std::string& text, uint32_t limit);
 
-/// Runs the linker with the arguments after the program name; answers the exit status:
-/// 0 linked, 1 failed, 2 a usage error.
-int runLinker(std::span<const std::string> args, LinkHost& host);
+/// Runs the linker with the arguments after the program name, on the platform's files and
+/// console (standard output and the error stream); answers the exit status: 0 linked,
+/// 1 failed, 2 a usage error.
+int runLinker(std::span<const std::string> args, Platform& platform);
 
 }  // namespace ma85

@@ -293,6 +293,7 @@ void exitExpansion(AssemblerState& s) {
     --c.conditionalDepth;
     c.skipping = false;
   }
+  noteConditionalClosed(s);
   c.activeDepth = m.frame().activeDepthAtCall;
   endExpansion(s);
 }

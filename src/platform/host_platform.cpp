@@ -1,5 +1,7 @@
 #include "platform/host_platform.h"
 
+#include "platform/pending_outputs.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -10,6 +12,7 @@
 extern char** environ;
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,23 +108,11 @@ void HostPrinter::sendPending() {
 
 template <typename T>
 T HostFileSystem::noted(T result, bool failed) {
-  if (failed) lastErrno_ = errno;
+  if (failed) {
+    lastErrno_ = errno;
+    lastReason_.clear();
+  }
   return result;
-}
-
-FileHandle HostFileSystem::openReadWrite(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDWR);
-  return noted(fd < 0 ? kNoFile : fd, fd < 0);
-}
-
-FileHandle HostFileSystem::openRead(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDONLY);
-  return noted(fd < 0 ? kNoFile : fd, fd < 0);
-}
-
-FileHandle HostFileSystem::createTruncate(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  return noted(fd < 0 ? kNoFile : fd, fd < 0);
 }
 
 namespace {
@@ -132,29 +123,95 @@ std::string folderOf(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-/// The file a name finally stands for: a symbolic link is followed.
+/// The name of the file a name finally stands for: each symbolic link is replaced by what it
+/// points to (also when that does not exist yet). The system's own links (/dev/stdout, whose
+/// target is no name) are not taken apart: they are left for the system to follow.
 std::string followLinks(const std::string& name) {
-  struct stat st;
-  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-  char* real = ::realpath(name.c_str(), nullptr);
-  if (real == nullptr) return name;
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
+  std::string file = name;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(file.c_str(), target, sizeof target - 1);
+    if (n <= 0) return file;
+    target[n] = '\0';
+    std::string next(target, static_cast<std::size_t>(n));
+    if (next[0] != '/') next = folderOf(file) + next;
+    if (::lstat(next.c_str(), &st) != 0) {
+      // A link that leads to no name the system can be asked about (a pipe behind /proc) is
+      // left for the system to follow; one to a name not existing yet leads to that name.
+      if (errno != ENOENT || ::stat(file.c_str(), &st) == 0) return file;
+    }
+    file = next;
+  }
+  return file;
+}
+
+/// An input or output may be a regular file, a FIFO or a character device.
+bool acceptedKind(mode_t mode) {
+  return S_ISREG(mode) || S_ISFIFO(mode) || S_ISCHR(mode);
 }
 
 }  // namespace
 
-FileHandle HostFileSystem::createTemporary(const std::string& target, std::string& temporaryName) {
-  temporaryName.clear();
-  std::string file = followLinks(target);
+FileHandle HostFileSystem::openChecked(const std::string& name, int flags) {
+  int fd = ::open(name.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return noted(kNoFile, true);
   struct stat st;
-  if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    // A device or a pipe cannot be replaced: it is written as it is.
-    int fd = ::open(file.c_str(), O_RDWR);
-    return noted(fd < 0 ? kNoFile : fd, fd < 0);
+  if (::fstat(fd, &st) != 0) {
+    noted(0, true);
+    ::close(fd);
+    return kNoFile;
   }
-  // A hidden name in the target's own folder, so that the final rename stays on one device.
+  if (!acceptedKind(st.st_mode)) {
+    ::close(fd);
+    return refused(st.st_mode);
+  }
+  return fd;
+}
+
+FileHandle HostFileSystem::refused(unsigned mode) {
+  if (S_ISDIR(mode)) {
+    lastErrno_ = EISDIR;
+    lastReason_.clear();
+  } else {
+    lastReason_ = "Not a regular file, FIFO or character device";
+  }
+  return kNoFile;
+}
+
+FileHandle HostFileSystem::openReadWrite(const std::string& name) {
+  return openChecked(name, O_RDWR);
+}
+
+FileHandle HostFileSystem::openRead(const std::string& name) {
+  return openChecked(name, O_RDONLY);
+}
+
+FileHandle HostFileSystem::createTruncate(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return noted(fd < 0 ? kNoFile : fd, fd < 0);
+}
+
+FileHandle HostFileSystem::createOutput(const std::string& target, std::string& temporaryName) {
+  temporaryName.clear();
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || !acceptedKind(st.st_mode)) return refused(st.st_mode);
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a FIFO cannot be replaced: it is written as it is (a FIFO waits for its
+      // reader). A device that may only be written is opened for writing only.
+      int fd = ::open(target.c_str(), (S_ISFIFO(st.st_mode) ? O_WRONLY : O_RDWR) | O_CLOEXEC);
+      if (fd < 0 && errno == EACCES && S_ISCHR(st.st_mode))
+        fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+      return noted(fd < 0 ? kNoFile : fd, fd < 0);
+    }
+    // A file that may not be written is not replaced either.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return noted(kNoFile, true);
+  }
+  // A hidden name in the folder of the file the target stands for, so that the final rename
+  // stays on one device and replaces that file, not a link to it.
+  std::string file = followLinks(target);
   std::string folder = folderOf(file);
   std::string base = file.substr(folder.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -162,28 +219,38 @@ FileHandle HostFileSystem::createTemporary(const std::string& target, std::strin
     std::snprintf(suffix, sizeof suffix, ".%ld-%u~", static_cast<long>(::getpid()),
                   temporaryCount_++);
     std::string name = folder + "." + base + suffix;
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    // Noted before it exists, so that no moment leaves it behind.
+    notePendingOutput(name);
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // A replaced file keeps its permissions.
+      if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 0777);
       temporaryName = name;
       return fd;
     }
+    const int failure = errno;
+    forgetPendingOutput(name);
+    errno = failure;
     if (errno != EEXIST) break;
   }
-  lastErrno_ = errno;
-  return kNoFile;
+  return noted(kNoFile, true);
 }
 
 bool HostFileSystem::rename(const std::string& from, const std::string& to) {
   int result = ::rename(from.c_str(), followLinks(to).c_str());
+  if (result == 0) forgetPendingOutput(from);
   return noted(result == 0, result != 0);
 }
 
 std::string HostFileSystem::lastError() {
-  return std::strerror(lastErrno_);
+  return lastReason_.empty() ? std::string(std::strerror(lastErrno_)) : lastReason_;
 }
 
 long HostFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
-  ssize_t n = ::read(file, buffer, count);
+  ssize_t n;
+  do {
+    n = ::read(file, buffer, count);
+  } while (n < 0 && errno == EINTR);
   return noted(static_cast<long>(n), n < 0);
 }
 
@@ -192,8 +259,10 @@ long HostFileSystem::write(FileHandle file, const void* buffer, std::size_t coun
   const char* p = static_cast<const char*>(buffer);
   while (done < count) {
     ssize_t n = ::write(file, p + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       lastErrno_ = n < 0 ? errno : ENOSPC;
+      lastReason_.clear();
       break;
     }
     done += static_cast<std::size_t>(n);
@@ -215,6 +284,7 @@ void HostFileSystem::close(FileHandle file) {
 }
 bool HostFileSystem::remove(const std::string& name) {
   int result = ::unlink(name.c_str());
+  if (result == 0 || errno == ENOENT) forgetPendingOutput(name);
   return noted(result == 0, result != 0);
 }
 
@@ -223,9 +293,11 @@ bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
   bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
   if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   if (hasA || hasB) return false;
-  // Neither exists yet: the same name in the same folder, however the folder is spelt.
-  std::string folderA = folderOf(a), folderB = folderOf(b);
-  if (a.substr(folderA.size()) != b.substr(folderB.size())) return false;
+  // Neither exists yet: the same name in the same folder, however the folder is spelt and
+  // whichever links lead there.
+  std::string fileA = followLinks(a), fileB = followLinks(b);
+  std::string folderA = folderOf(fileA), folderB = folderOf(fileB);
+  if (fileA.substr(folderA.size()) != fileB.substr(folderB.size())) return false;
   char* realA = ::realpath(folderA.empty() ? "." : folderA.c_str(), nullptr);
   char* realB = ::realpath(folderB.empty() ? "." : folderB.c_str(), nullptr);
   bool same = realA && realB && std::strcmp(realA, realB) == 0;

@@ -49,7 +49,7 @@ class HostFileSystem : public FileSystem {
   FileHandle openReadWrite(const std::string& name) override;
   FileHandle openRead(const std::string& name) override;
   FileHandle createTruncate(const std::string& name) override;
-  FileHandle createTemporary(const std::string& target, std::string& temporaryName) override;
+  FileHandle createOutput(const std::string& target, std::string& temporaryName) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::string lastError() override;
   long read(FileHandle file, void* buffer, std::size_t count) override;
@@ -64,7 +64,12 @@ class HostFileSystem : public FileSystem {
   /// Notes errno of a failed call for lastError and passes the result on.
   template <typename T>
   T noted(T result, bool failed);
+  /// Opens a name and refuses it unless it is a file of a kind the policy accepts.
+  FileHandle openChecked(const std::string& name, int flags);
+  /// Notes why a file of this kind (st_mode) is refused.
+  FileHandle refused(unsigned mode);
   int lastErrno_ = 0;
+  std::string lastReason_;  // a reason of our own, when the system has none
   unsigned temporaryCount_ = 0;
 };
 

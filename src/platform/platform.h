@@ -40,19 +40,31 @@ inline constexpr FileHandle kNoFile = -1;
 
 enum class SeekFrom { Start, Current, End };
 
+/// The one file policy of all the programs:
+/// - an input is a regular file, a FIFO or a character device; anything else (a directory
+///   above all) is refused as if it could not be opened, with its reason ("Is a directory");
+/// - an output that is a regular file (or does not exist yet) is written under a temporary
+///   name beside it and takes its name only when complete (rename), so a failed or interrupted
+///   run leaves the earlier file as it was; a device or a FIFO is written in place; a symbolic
+///   link is written through: the file it points to is replaced, the link stays;
+/// - sameFile tells two spellings of one file apart from two files, before anything is written;
+/// - lastError gives the reason of the last failure in the system's words.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  /// Opens an existing file for reading and writing, bytes untranslated.
+  /// Opens an existing file for reading and writing, bytes untranslated; the kinds of file
+  /// openRead accepts.
   virtual FileHandle openReadWrite(const std::string& name) = 0;
-  /// Opens an existing file for reading only, bytes untranslated.
+  /// Opens an existing regular file, FIFO or character device for reading, bytes untranslated.
   virtual FileHandle openRead(const std::string& name) = 0;
   /// Creates a file (emptied if it exists), open for reading and writing.
   virtual FileHandle createTruncate(const std::string& name) = 0;
-  /// Creates a new, empty file beside `target` (same folder) under a name of its own, which
-  /// is stored in `temporaryName`; open for reading and writing. The target is not touched.
-  /// A target that is a device or a pipe is opened itself, and `temporaryName` is left empty.
-  virtual FileHandle createTemporary(const std::string& target, std::string& temporaryName) = 0;
+  /// Creates the output that is to be named `target`: a new, empty file beside the file the
+  /// target stands for (same folder, links followed) under a name of its own, stored in
+  /// `temporaryName`, open for reading and writing; the target is not touched. A target that
+  /// is a device or a FIFO is opened itself, and `temporaryName` is left empty. The temporary
+  /// file is removed should a signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) end the process.
+  virtual FileHandle createOutput(const std::string& target, std::string& temporaryName) = 0;
   /// Gives file `from` the name `to`, replacing a file of that name in one step (a symbolic
   /// link `to` keeps pointing where it did: the file it points to is replaced).
   virtual bool rename(const std::string& from, const std::string& to) = 0;
@@ -67,8 +79,9 @@ class FileSystem {
   virtual int64_t tell(FileHandle file) = 0;
   virtual void close(FileHandle file) = 0;
   virtual bool remove(const std::string& name) = 0;
-  /// True when both names stand for one and the same file: the same existing file, or, for a
-  /// name not yet existing, the same name in the same folder.
+  /// True when both names stand for one and the same file: the same existing file (by name,
+  /// another spelling, a hard or a symbolic link), or, for a name not yet existing, the same
+  /// name in the same folder.
   virtual bool sameFile(const std::string& a, const std::string& b) = 0;
 };
 

@@ -24,6 +24,7 @@ struct SharedTerminal {
   volatile sig_atomic_t wantKeys = 0;  // key mode is wanted (not during a line read)
   volatile sig_atomic_t applied = 0;   // key mode is in force on the terminal
   bool caught[kCaughtCount] = {};
+  struct sigaction foundActions[kCaughtCount] = {};  // the actions in place before ours
 };
 
 SharedTerminal terminal;  // see SharedTerminal
@@ -102,9 +103,13 @@ void onSignal(int signal) {
     catchSignal(SIGTSTP);
     settle();
   } else {
-    // The run ends as the signal would have ended it, with the terminal as found.
+    // The run ends as the signal would have ended it, with the terminal as found: the action
+    // found in place (the default one, or the handler that removes temporary outputs) takes
+    // over once this handler returns.
     giveBack();
-    setDefault(signal);
+    for (int i = 0; i < kCaughtCount; ++i) {
+      if (kCaught[i] == signal) ::sigaction(signal, &terminal.foundActions[i], nullptr);
+    }
     ::raise(signal);
   }
   errno = savedErrno;
@@ -146,11 +151,16 @@ bool TerminalKeys::available() {
   terminal.keyMode.c_cc[VMIN] = 1;
   terminal.keyMode.c_cc[VTIME] = 0;
   for (int i = 0; i < kCaughtCount; ++i) {
-    // A signal the run was started to ignore (nohup) stays ignored; one with a handler of its
-    // own keeps it.
+    // A signal the run was started to ignore (nohup) stays ignored. A signal that ends the run
+    // may have a handler already (the one removing temporary outputs): it runs after ours.
+    // Stop and continue are caught only with their default action in place.
     struct sigaction previous {};
-    terminal.caught[i] = ::sigaction(kCaught[i], nullptr, &previous) == 0 &&
-                         previous.sa_handler == SIG_DFL && (previous.sa_flags & SA_SIGINFO) == 0;
+    const bool ending = kCaught[i] != SIGTSTP && kCaught[i] != SIGCONT;
+    const bool known = ::sigaction(kCaught[i], nullptr, &previous) == 0;
+    const bool plain = (previous.sa_flags & SA_SIGINFO) == 0;
+    terminal.caught[i] = known && ((plain && previous.sa_handler == SIG_DFL) ||
+                                   (ending && !(plain && previous.sa_handler == SIG_IGN)));
+    terminal.foundActions[i] = previous;
     if (terminal.caught[i]) catchSignal(kCaught[i]);
   }
   terminal.owned = 1;
@@ -198,7 +208,11 @@ void TerminalKeys::release() {
   terminal.wantKeys = 0;
   terminal.owned = 0;
   for (int i = 0; i < kCaughtCount; ++i) {
-    if (terminal.caught[i]) setDefault(kCaught[i]);
+    // The action found comes back, unless another has replaced ours since.
+    struct sigaction current {};
+    if (terminal.caught[i] && ::sigaction(kCaught[i], nullptr, &current) == 0 &&
+        (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == onSignal)
+      ::sigaction(kCaught[i], &terminal.foundActions[i], nullptr);
     terminal.caught[i] = false;
   }
 }

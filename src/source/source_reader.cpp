@@ -64,6 +64,7 @@ void findNextZero(SourceStream& stream, std::size_t position) {
     const long got = files.read(stream.file, stream.copy.get() + have, stream.copyRoom - have);
     if (got < 0) {
       stream.readFailed = true;
+      stream.readError = files.lastError();
       have -= have % kSourceBlockSize;
       break;
     }
@@ -85,11 +86,24 @@ long readCopy(AssemblerState& s, SourceStream& stream, uint8_t* to, std::size_t 
   return static_cast<long>(n);
 }
 
+/// A read that fails within a file (a failing disk) ends the run with the system's reason:
+/// the rest of the file is not taken for an end of file.
+[[gnu::cold]] void readFailed(AssemblerState& s, const SourceStream& stream) {
+  const std::string& name =
+      &stream == &s.source.main ? s.driver.inputFileName : s.source.includeName;
+  // the reason the system gave when the copy was read
+  s.platform.console.writeError("ma85: " + name + ": " + stream.readError + "\n");
+  s.driver.fatalStop = true;
+}
+
 /// Reads the next block into the stream's buffer and returns the number of bytes the file
-/// delivered (0 at its end; a failing read counts as the end). The last block of a file loses
-/// its trailing 1AH bytes and is ended by a line feed, so its last line is always terminated.
+/// delivered (0 at its end, and after a failing read, which ends the run). The last block of a
+/// file loses its trailing 1AH bytes and is ended by a line feed, so its last line is always
+/// terminated.
 std::size_t readBlock(AssemblerState& s, SourceStream& stream) {
   long got = readCopy(s, stream, stream.buffer.data(), kSourceBlockSize);
+  if (got < 0) [[unlikely]]
+    readFailed(s, stream);
   std::size_t raw = got > 0 ? static_cast<std::size_t>(got) : 0;
   std::size_t count = raw;
   if (raw > 0 && raw < kSourceBlockSize) {

@@ -30,6 +30,7 @@ struct SourceStream {
   std::size_t at = 0;
   bool copied = false;
   bool readFailed = false;  // a read failed after the blocks the copy holds
+  std::string readError;    // the reason the system gave for it
 };
 
 /// An include file that holds the INCLUDE of the one being read (--nested-includes): its

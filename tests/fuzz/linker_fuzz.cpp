@@ -11,7 +11,7 @@
 #include "link/image_output.h"
 #include "link/link_listing.h"
 #include "link/linker.h"
-#include "support/memory_link_host.h"
+#include "support/fake_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)ma85::binaryImage(r, 0);
   (void)ma85::sRecordImage(r);
   (void)ma85::linkMap(r, "out.hex");
-  ma85::test::MemoryLinkHost host;
-  for (const ma85::ListingJob& job : r.listings) host.files[job.file] = listing;
-  ma85::completeListings(r, host, std::string(80, ' '));
-  for (const auto& [name, text] : host.files)
+  ma85::test::FakePlatform host;
+  for (const ma85::ListingJob& job : r.listings) host.files.files[job.file] = listing;
+  ma85::completeListings(r, host.platform, std::string(80, ' '));
+  for (const auto& [name, text] : host.files.files)
     if (text.size() != listing.size()) __builtin_trap();  // a listing keeps its length
   return 0;
 }

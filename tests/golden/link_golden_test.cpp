@@ -17,7 +17,7 @@
 #include "link/run_linker.h"
 #include "support/harness.h"
 #include "support/image_readers.h"
-#include "support/memory_link_host.h"
+#include "support/fake_platform.h"
 
 namespace ma85::test {
 namespace {
@@ -96,53 +96,53 @@ TEST_P(LinkGoldenTest, Matches) {
     files = r.files;
   }
 
-  MemoryLinkHost host;
-  host.files = files;
+  FakePlatform host;
+  host.files.files = files;
   const std::vector<std::string> args = wordsOf(readText(folder / "link"));
-  const int status = runLinker(args, host);
+  const int status = runLinker(args, host.platform);
 
   const std::vector<std::string> exitWords = wordsOf(readText(expect / "exit"));
   ASSERT_EQ(exitWords.size(), 1u) << "expect/exit holds one number";
-  EXPECT_EQ(status, std::stoi(exitWords[0])) << "exit status; stderr:\n" << host.stderrText;
-  EXPECT_EQ(host.stdoutText, readText(expect / "stdout.txt")) << "standard output";
-  EXPECT_EQ(host.stderrText, readText(expect / "stderr.txt")) << "standard error";
+  EXPECT_EQ(status, std::stoi(exitWords[0])) << "exit status; stderr:\n" << host.console.errors;
+  EXPECT_EQ(host.console.output, readText(expect / "stdout.txt")) << "standard output";
+  EXPECT_EQ(host.console.errors, readText(expect / "stderr.txt")) << "standard error";
 
   const std::map<std::string, std::string> expected = filesIn(expect / "files", false);
   for (const auto& [name, bytes] : expected) {
-    auto it = host.files.find(name);
-    if (it == host.files.end()) {
+    auto it = host.files.files.find(name);
+    if (it == host.files.files.end()) {
       ADD_FAILURE() << "file " << name << " was not written";
       continue;
     }
     EXPECT_EQ(it->second, bytes) << "file " << name;
   }
   // The link writes or changes only the files the case expects.
-  for (const auto& [name, bytes] : host.files) {
+  for (const auto& [name, bytes] : host.files.files) {
     if (expected.count(name)) continue;
     auto before = files.find(name);
     EXPECT_TRUE(before != files.end() && before->second == bytes)
         << "file " << name << " was written or changed";
   }
   for (const std::string& name : wordsOf(readText(expect / "absent")))
-    EXPECT_FALSE(host.files.count(name)) << "file " << name << " should not exist";
+    EXPECT_FALSE(host.files.files.count(name)) << "file " << name << " should not exist";
   if (status != 0) return;
 
   // A second link in the same process writes the same files.
-  MemoryLinkHost again;
-  again.files = files;
-  EXPECT_EQ(runLinker(args, again), status);
-  EXPECT_TRUE(again.files == host.files) << "a second link writes other files";
+  FakePlatform again;
+  again.files.files = files;
+  EXPECT_EQ(runLinker(args, again.platform), status);
+  EXPECT_TRUE(again.files.files == host.files.files) << "a second link writes other files";
 
   // The three formats describe one image: HEX and S-records the same bytes and start, the
   // binary every byte from the lowest to the highest placed address.
   std::map<std::string, std::string> written;
   for (const char* format : {"ihex", "srec", "bin"}) {
-    MemoryLinkHost other;
-    other.files = files;
+    FakePlatform other;
+    other.files.files = files;
     std::vector<std::string> more = args;
     more.insert(more.end(), {"-f", format, "-o", std::string("check.") + format});
-    ASSERT_EQ(runLinker(more, other), 0) << format << ": " << other.stderrText;
-    written[format] = other.files["check." + std::string(format)];
+    ASSERT_EQ(runLinker(more, other.platform), 0) << format << ": " << other.console.errors;
+    written[format] = other.files.files["check." + std::string(format)];
   }
   const LoadedImage hex = readIntelHex(written["ihex"]);
   const LoadedImage srec = readSRecords(written["srec"]);

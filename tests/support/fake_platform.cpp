@@ -68,19 +68,21 @@ FileHandle MemoryFileSystem::fail(const char* reason) {
   return kNoFile;
 }
 
-FileHandle MemoryFileSystem::openReadWrite(const std::string& name) {
+FileHandle MemoryFileSystem::openAs(const std::string& name, bool writable) {
   std::string n = canonical(name);
+  if (directories.count(n)) return fail("Is a directory");
   if (!files.count(n)) return fail("No such file or directory");
-  if (isReadOnly(n)) return fail("Permission denied");
-  open_[next_] = Open{n, 0};
+  if (writable && isReadOnly(n)) return fail("Permission denied");
+  open_[next_] = Open{n, 0, writable};
   return next_++;
 }
 
+FileHandle MemoryFileSystem::openReadWrite(const std::string& name) {
+  return openAs(name, true);
+}
+
 FileHandle MemoryFileSystem::openRead(const std::string& name) {
-  std::string n = canonical(name);
-  if (!files.count(n)) return fail("No such file or directory");
-  open_[next_] = Open{n, 0, false};
-  return next_++;
+  return openAs(name, false);
 }
 
 FileHandle MemoryFileSystem::createTruncate(const std::string& name) {
@@ -89,20 +91,27 @@ FileHandle MemoryFileSystem::createTruncate(const std::string& name) {
     lastError_ = failCreateReason;
     return kNoFile;
   }
+  if (directories.count(n)) return fail("Is a directory");
   if (isReadOnly(n)) return fail("Permission denied");
   files[n].clear();
   open_[next_] = Open{n, 0};
   return next_++;
 }
 
-FileHandle MemoryFileSystem::createTemporary(const std::string& target,
-                                             std::string& temporaryName) {
+FileHandle MemoryFileSystem::createOutput(const std::string& target, std::string& temporaryName) {
+  temporaryName.clear();
   // Creation fails in the target's folder as it would for the target itself.
   if (std::find(failCreate.begin(), failCreate.end(), target) != failCreate.end()) {
     lastError_ = failCreateReason;
     return kNoFile;
   }
   const std::string stored = canonical(target);
+  if (directories.count(stored)) return fail("Is a directory");
+  if (isReadOnly(stored)) return fail("Permission denied");
+  if (devices.count(stored)) {
+    open_[next_] = Open{stored, files[stored].size()};
+    return next_++;
+  }
   std::size_t slash = stored.rfind('/');
   std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   std::string name;
@@ -146,6 +155,15 @@ long MemoryFileSystem::read(FileHandle file, void* buffer, std::size_t count) {
   const std::string& data = files[it->second.name];
   std::size_t pos = it->second.pos;
   std::size_t n = pos >= data.size() ? 0 : std::min(count, data.size() - pos);
+  if (auto failing = failReadAfter.find(it->second.name); failing != failReadAfter.end()) {
+    std::size_t& delivered = delivered_[it->second.name];
+    if (n > 0 && delivered >= failing->second) {
+      lastError_ = "Input/output error";
+      return -1;
+    }
+    n = std::min(n, failing->second - delivered);
+    delivered += n;
+  }
   if (n) std::memcpy(buffer, data.data() + pos, n);
   it->second.pos += n;
   return static_cast<long>(n);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,13 +49,16 @@ class CapturePrinter : public Printer {
   std::string output;
 };
 
-/// Files kept in memory, with injectable failures.
+/// Files kept in memory, with injectable failures: the one file store of the fakes, for the
+/// assembler, the linker and the object inspector alike. It follows the policy of the host's
+/// files: directories are refused as inputs and outputs, devices and FIFOs are written in
+/// place, an alias (a link) is read and written through.
 class MemoryFileSystem : public FileSystem {
  public:
   FileHandle openReadWrite(const std::string& name) override;
   FileHandle openRead(const std::string& name) override;
   FileHandle createTruncate(const std::string& name) override;
-  FileHandle createTemporary(const std::string& target, std::string& temporaryName) override;
+  FileHandle createOutput(const std::string& target, std::string& temporaryName) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::string lastError() override { return lastError_; }
   long read(FileHandle file, void* buffer, std::size_t count) override;
@@ -73,7 +77,12 @@ class MemoryFileSystem : public FileSystem {
   std::string failCreateReason = "Permission denied";
   std::vector<std::string> readOnly;  // names that may be read but not written
   std::optional<std::size_t> writeLimit;  // total bytes all writes may still transfer
-  std::map<std::string, std::string> aliases;  // another spelling of the same file
+  std::map<std::string, std::string> aliases;  // another spelling of the same file, or a link
+  std::set<std::string> directories;  // names that are folders: neither read nor written
+  std::set<std::string> devices;  // devices and FIFOs: written in place, what is written appends
+  /// Names whose reading fails ("Input/output error") once reads of them (all opens taken
+  /// together) have delivered this many bytes; the end of the file is still found there.
+  std::map<std::string, std::size_t> failReadAfter;
   /// The folder a relative name starts from ("build"), empty for the top. Names are stored as
   /// paths from the top with "." and "dir/.." parts taken out, so "./prog.asm" and "prog.asm"
   /// are one file, and "../src/x.asm" from "build" is "src/x.asm".
@@ -86,11 +95,13 @@ class MemoryFileSystem : public FileSystem {
     bool writable = true;
   };
   std::string canonical(const std::string& name) const;
+  FileHandle openAs(const std::string& name, bool writable);
   bool isReadOnly(const std::string& name) const;
   FileHandle fail(const char* reason);
   std::string lastError_;
   unsigned temporaryCount_ = 0;
   std::map<FileHandle, Open> open_;
+  std::map<std::string, std::size_t> delivered_;  // bytes read of each failReadAfter name
   FileHandle next_ = 3;
 };
 

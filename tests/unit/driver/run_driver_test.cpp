@@ -71,7 +71,7 @@ struct Library {
     s = std::make_unique<AssemblerState>(fake.platform);
     s->driver.objectFileName = "prog.obj";
     s->driver.libraryFileName = "prog.pak";
-    s->object.objectFile = fake.files.createTemporary("prog.obj", s->object.objectTemporary);
+    s->object.objectFile = fake.files.createOutput("prog.obj", s->object.objectTemporary);
     fake.files.write(s->object.objectFile, content.data(), content.size());
   }
   FakePlatform fake;
@@ -196,6 +196,17 @@ TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
         {"inc.asm", " NOP\n N\n"}},
        "prog.asm:9: error: ILLEGAL MNEMONIC: FOO\nprog.asm:10: error: ILLEGAL MNEMONIC: FOO\n"
        "inc.asm:2: error: ILLEGAL MNEMONIC: FOO\n"
+       "prog.obj: warning: written although the assembly counted errors\n"},
+      {"MACEXIT closes the blocks opened in the body: only the outer one is noted",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", "M MACRO\n IF 1\n IF 1\n MACEXIT\n ENDIF\n ENDIF\n ENDM\n IFDEF X\n M\n"}},
+       "prog.asm:10: error: NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED\n"
+       "prog.asm:8: note: IFDEF opened here\n"
+       "prog.obj: warning: written although the assembly counted errors\n"},
+      {"an ENDIF too many leaves nothing to note for the IF after it",
+       {"--diagnostics", "-Q", "prog"},
+       {{"prog.asm", " ENDIF\n IF 1\n"}},
+       "prog.asm:1:2: error: NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED\n"
        "prog.obj: warning: written although the assembly counted errors\n"},
       {"not asked for", {"-Q", "prog"}, {{"prog.asm", " FOO\n"}}, ""},
       {"recognised in first place only",

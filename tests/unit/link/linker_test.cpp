@@ -6,7 +6,7 @@
 #include "link/run_linker.h"
 #include "statement/symbol_record.h"
 #include "support/harness.h"
-#include "support/memory_link_host.h"
+#include "support/fake_platform.h"
 #include "unit/object/object_test_util.h"
 
 namespace ma85::test {
@@ -23,8 +23,8 @@ Bytes locationZero() {
   return b;
 }
 
-int link(MemoryLinkHost& host, std::vector<std::string> args) {
-  return runLinker(args, host);
+int link(FakePlatform& host, std::vector<std::string> args) {
+  return runLinker(args, host.platform);
 }
 
 Bytes symbolImage(std::string_view name, uint8_t kinds, uint32_t value) {
@@ -146,12 +146,12 @@ Bytes listedModule(const std::string& listingName, const Listing& l) {
 
 TEST(LinkListing, FinalValuesAreWrittenWhereTheRecordsPoint) {
   const Listing l = makeListing();
-  MemoryLinkHost host;
-  host.files["t.obj"] = text(listedModule("t.lst", l));
-  host.files["ext.obj"] = text(extModule());
-  host.files["t.lst"] = l.text;
-  ASSERT_EQ(link(host, {"--place", "CODE=1000H", "t.obj", "ext.obj"}), 0) << host.stderrText;
-  EXPECT_EQ(host.stderrText, "");
+  FakePlatform host;
+  host.files.files["t.obj"] = text(listedModule("t.lst", l));
+  host.files.files["ext.obj"] = text(extModule());
+  host.files.files["t.lst"] = l.text;
+  ASSERT_EQ(link(host, {"--place", "CODE=1000H", "t.obj", "ext.obj"}), 0) << host.console.errors;
+  EXPECT_EQ(host.console.errors, "");
 
   std::string want = l.text;
   auto put = [&](uint32_t at, const std::string& s) { want.replace(at, s.size(), s); };
@@ -165,8 +165,8 @@ TEST(LinkListing, FinalValuesAreWrittenWhereTheRecordsPoint) {
   put(l.equValue, "1001");
   put(l.symbolValue + 1, "1001");
   put(l.symbolExternal, "2000 Ext");
-  EXPECT_EQ(host.files["t.lst"], want);
-  EXPECT_EQ(host.files["t.hex"], ":03100000C300101A\r\n:00000001FF\r\n");
+  EXPECT_EQ(host.files.files["t.lst"], want);
+  EXPECT_EQ(host.files.files["t.hex"], ":03100000C300101A\r\n:00000001FF\r\n");
 }
 
 TEST(LinkListing, AListingThatDoesNotFitIsLeftAlone) {
@@ -174,12 +174,12 @@ TEST(LinkListing, AListingThatDoesNotFitIsLeftAlone) {
   // Linked once already: its addresses are final and would move a second time.
   std::string completed;
   {
-    MemoryLinkHost host;
-    host.files["t.obj"] = text(listedModule("t.lst", l));
-    host.files["ext.obj"] = text(extModule());
-    host.files["t.lst"] = l.text;
-    ASSERT_EQ(link(host, {"--place", "CODE=1000H", "t.obj", "ext.obj"}), 0) << host.stderrText;
-    completed = host.files["t.lst"];
+    FakePlatform host;
+    host.files.files["t.obj"] = text(listedModule("t.lst", l));
+    host.files.files["ext.obj"] = text(extModule());
+    host.files.files["t.lst"] = l.text;
+    ASSERT_EQ(link(host, {"--place", "CODE=1000H", "t.obj", "ext.obj"}), 0) << host.console.errors;
+    completed = host.files.files["t.lst"];
     ASSERT_NE(completed, l.text);
   }
   struct Case {
@@ -194,7 +194,8 @@ TEST(LinkListing, AListingThatDoesNotFitIsLeftAlone) {
        false,
        "",
        {},
-       "ma85link: warning: listing t.lst of t.obj cannot be read; left unchanged\n"},
+       "ma85link: warning: listing t.lst of t.obj cannot be read (No such file or directory); "
+       "left unchanged\n"},
       {"short",
        true,
        l.text.substr(0, l.symbolExternal + 4),
@@ -216,19 +217,19 @@ TEST(LinkListing, AListingThatDoesNotFitIsLeftAlone) {
        "unchanged\n"},
   };
   for (const Case& c : cases) {
-    MemoryLinkHost host;
-    host.files["t.obj"] = text(listedModule("t.lst", l));
-    host.files["ext.obj"] = text(extModule());
-    if (c.present) host.files["t.lst"] = c.listing;
+    FakePlatform host;
+    host.files.files["t.obj"] = text(listedModule("t.lst", l));
+    host.files.files["ext.obj"] = text(extModule());
+    if (c.present) host.files.files["t.lst"] = c.listing;
     std::vector<std::string> args = c.extra;
     args.insert(args.end(), {"t.obj", "ext.obj"});
     EXPECT_EQ(link(host, args), 0) << c.name;
-    EXPECT_EQ(host.stderrText, c.warning) << c.name;
-    EXPECT_EQ(host.files.count("t.lst"), c.present ? 1u : 0u) << c.name;
+    EXPECT_EQ(host.console.errors, c.warning) << c.name;
+    EXPECT_EQ(host.files.files.count("t.lst"), c.present ? 1u : 0u) << c.name;
     if (c.present) {
-      EXPECT_EQ(host.files["t.lst"], c.listing) << c.name;
+      EXPECT_EQ(host.files.files["t.lst"], c.listing) << c.name;
     }
-    EXPECT_TRUE(host.files.count("t.hex")) << c.name << ": the image is written all the same";
+    EXPECT_TRUE(host.files.files.count("t.hex")) << c.name << ": the image is written all the same";
   }
 }
 
@@ -253,16 +254,16 @@ TEST(LinkCommandLine, HelpVersionAndUsageErrors) {
       {{"--place", "CODE", "t.obj"}, 2, "", "ma85link: --place wants NAME=ADDR, not 'CODE'"},
       {{"--place=CODE=10000H", "t.obj"}, 2, "", "ma85link: bad address in --place CODE=10000H"},
       {{"--fill", "100H", "t.obj"}, 2, "", "ma85link: bad fill byte '100H'"},
-      {{"missing.obj"}, 1, "", "ma85link: cannot read missing.obj\n"},
+      {{"missing.obj"}, 1, "", "ma85link: missing.obj: No such file or directory\n"},
   };
   for (const Case& c : cases) {
-    MemoryLinkHost host;
-    host.files["t.obj"] = text(extModule());
+    FakePlatform host;
+    host.files.files["t.obj"] = text(extModule());
     EXPECT_EQ(link(host, c.args), c.status) << c.err;
-    EXPECT_EQ(host.stdoutText.rfind(c.out, 0), 0u) << host.stdoutText;
+    EXPECT_EQ(host.console.output.rfind(c.out, 0), 0u) << host.console.output;
     std::string err = c.err;
     if (c.status == 2) err += tryHelp;
-    EXPECT_EQ(host.stderrText, err);
+    EXPECT_EQ(host.console.errors, err);
   }
 }
 
@@ -285,26 +286,26 @@ TEST(LinkCommandLine, OutputNameAndFormat) {
   append(stream, {0x01, 0x01, 0x01});
   const Bytes one = module({}, codeAndData(1), stream, {}, {});
   for (const Case& c : cases) {
-    MemoryLinkHost host;
-    host.files["dir/t.obj"] = text(one);
-    EXPECT_EQ(link(host, c.args), 0) << c.file << ": " << host.stderrText;
-    EXPECT_EQ(host.files[c.file], c.content) << c.file;
-    EXPECT_EQ(host.files.size(), 2u) << c.file;
+    FakePlatform host;
+    host.files.files["dir/t.obj"] = text(one);
+    EXPECT_EQ(link(host, c.args), 0) << c.file << ": " << host.console.errors;
+    EXPECT_EQ(host.files.files[c.file], c.content) << c.file;
+    EXPECT_EQ(host.files.files.size(), 2u) << c.file;
   }
 }
 
 TEST(LinkCommandLine, AFailedWriteLeavesNoMapBehind) {
-  MemoryLinkHost host;
-  host.files["t.obj"] = text(extModule());
-  host.failWrite.insert("t.hex");
+  FakePlatform host;
+  host.files.files["t.obj"] = text(extModule());
+  host.files.failCreate.push_back("t.hex");
   EXPECT_EQ(link(host, {"-m", "t.map", "t.obj"}), 1);
-  EXPECT_EQ(host.stderrText, "ma85link: cannot write t.hex\n");
-  EXPECT_EQ(host.files.size(), 1u);
+  EXPECT_EQ(host.console.errors, "ma85link: t.hex: Permission denied\n");
+  EXPECT_EQ(host.files.files.size(), 1u);
 }
 
 // Two small programs, assembled: a.asm starts at A2 (0001H), b.asm at its own start (0000H of
 // its CODE, which follows a's two bytes).
-MemoryLinkHost twoPrograms() {
+void twoPrograms(FakePlatform& host) {
   std::map<std::string, std::string> files = {
       {"a.asm", "\tPUBLIC\tA2\n\tNOP\nA2:\tNOP\n\tEND\tA2\n"},
       {"b.asm", "\tPUBLIC\tB0\nB0:\tRET\n\tEND\tB0\n"},
@@ -314,9 +315,7 @@ MemoryLinkHost twoPrograms() {
     EXPECT_EQ(r.status, 0) << r.console;
     files = r.files;
   }
-  MemoryLinkHost host;
-  host.files = files;
-  return host;
+  host.files.files = files;
 }
 
 TEST(LinkOptions, StartAddressEntryPlacementWarnings) {
@@ -348,27 +347,31 @@ TEST(LinkOptions, StartAddressEntryPlacementWarnings) {
        0,
        ":00000101FE",
        "ma85link: warning: no section BSS to place\n"},
-      {{"-o", "a.obj", "a.obj"}, 1, "", "ma85link: a.obj is an input; it would be overwritten\n"},
+      {{"-o", "a.obj", "a.obj"},
+       1,
+       "",
+       "ma85link: a.obj: the image would be written over the input a.obj\n"},
       {{"-m", "b.obj", "a.obj", "b.obj"},
        1,
        "",
-       "ma85link: b.obj is an input; it would be overwritten\n"},
+       "ma85link: b.obj: the map would be written over the input b.obj\n"},
       {{"a.obj", "a.asm"},
        1,
        "",
        "ma85link: a.asm: not a valid object file: truncated module header at offset 0x0\n"},
   };
   for (const Case& c : cases) {
-    MemoryLinkHost host = twoPrograms();
-    const std::string before = host.files["a.obj"];
+    FakePlatform host;
+    twoPrograms(host);
+    const std::string before = host.files.files["a.obj"];
     EXPECT_EQ(link(host, c.args), c.status) << c.err;
-    EXPECT_EQ(host.stderrText, c.err);
-    EXPECT_EQ(host.files["a.obj"], before) << c.err;
+    EXPECT_EQ(host.console.errors, c.err);
+    EXPECT_EQ(host.files.files["a.obj"], before) << c.err;
     if (*c.hex) {
-      const std::string& hex = host.files["a.hex"];
+      const std::string& hex = host.files.files["a.hex"];
       EXPECT_NE(hex.find(std::string(c.hex) + "\r\n"), std::string::npos) << c.err << hex;
     } else {
-      EXPECT_EQ(host.files.count("a.hex"), 0u) << c.err;
+      EXPECT_EQ(host.files.files.count("a.hex"), 0u) << c.err;
     }
   }
 }

@@ -11,7 +11,7 @@
 #include "link/run_linker.h"
 #include "support/harness.h"
 #include "support/image_readers.h"
-#include "support/memory_link_host.h"
+#include "support/fake_platform.h"
 
 namespace ma85::test {
 namespace {
@@ -42,19 +42,19 @@ TEST(LinkedProgram, LoadsAtItsAddressWithTheImageWorkedOutByHand) {
     ASSERT_EQ(r.status, 0) << name << ": " << r.console;
     files = r.files;
   }
-  MemoryLinkHost host;
-  host.files = files;
+  FakePlatform host;
+  host.files.files = files;
   ASSERT_EQ(runLinker(std::vector<std::string>{"--place", "CODE=100H", "-m", "memtest.map", "-o",
                                                "memtest.hex", "main.obj", "conio.obj", "hexout.obj",
                                                "mem.pak"},
-                      host),
+                      host.platform),
             0)
-      << host.stderrText;
+      << host.console.errors;
   ASSERT_EQ(runLinker(std::vector<std::string>{"--place", "CODE=100H", "-o", "memtest.bin",
                                                "main.obj", "conio.obj", "hexout.obj", "mem.pak"},
-                      host),
+                      host.platform),
             0)
-      << host.stderrText;
+      << host.console.errors;
 
   // CODE from 0100H: main, conio, hexout, then MEMSET and MEMCMP of the library (MULT is not
   // needed); DATA follows at 018CH: main's, then hexout's table at 01B9H.
@@ -77,15 +77,15 @@ TEST(LinkedProgram, LoadsAtItsAddressWithTheImageWorkedOutByHand) {
       " FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"
       " 30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46");
   ASSERT_EQ(image.size(), 0x1C9u - 0x100u);
-  EXPECT_EQ(host.files["memtest.bin"], image);
+  EXPECT_EQ(host.files.files["memtest.bin"], image);
   // The HEX file, read back, holds the same bytes from 0100H on (AREA aside) and starts there.
-  const LoadedImage hex = readIntelHex(host.files["memtest.hex"]);
+  const LoadedImage hex = readIntelHex(host.files.files["memtest.hex"]);
   EXPECT_EQ(hex.error, "");
   EXPECT_EQ(hex.start, 0x100u);
   EXPECT_EQ(hex.bytes.size(), image.size() - 16);
   for (const auto& [address, byte] : hex.bytes)
     EXPECT_EQ(byte, static_cast<uint8_t>(image.at(address - 0x100))) << address;
-  const std::string& map = host.files["memtest.map"];
+  const std::string& map = host.files.files["memtest.map"];
   EXPECT_NE(map.find("  mem.pak(MEMSET)                  taken from the library mem.pak\n"
                      "  mem.pak(MEMCMP)                  taken from the library mem.pak\n"),
             std::string::npos)

@@ -2,65 +2,17 @@
 // replace earlier files only once complete, and output that cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/host_folder.h"
 
 namespace ma85::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A folder of its own for one run, removed afterwards.
-struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/ma85-files-XXXXXX";
-    if (::mkdtemp(pattern) != nullptr) path = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-  void put(const std::string& name, const std::string& text) const {
-    std::ofstream(path / name, std::ios::binary) << text;
-  }
-  std::string get(const std::string& name) const {
-    std::ifstream in(path / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  /// Every name in the folder, to see that no temporary file is left behind.
-  std::string names() const {
-    std::string all;
-    for (const auto& e : fs::directory_iterator(path)) all += e.path().filename().string() + " ";
-    return all;
-  }
-  fs::path path;
-};
-
-struct Outcome {
-  int status = -1;
-  std::string errors;  // the error stream
-};
-
-/// Runs `command` in the folder (the program is $MA85), with the error stream captured.
-Outcome run(const Folder& folder, const std::string& command) {
-  const std::string errFile = (folder.path / ".errors").string();
-  const std::string line = "cd '" + folder.path.string() + "' && MA85='" MA85_PROGRAM_PATH
-                           "' && ( " + command + " ) 2>'" + errFile + "' </dev/null";
-  int raw = std::system(line.c_str());
-  Outcome o;
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  o.errors = folder.get(".errors");
-  fs::remove(errFile);
-  return o;
-}
 
 TEST(HostFiles, ReadOnlySourceAndIncludeAssemble) {
   Folder f;
@@ -71,12 +23,8 @@ TEST(HostFiles, ReadOnlySourceAndIncludeAssemble) {
   fs::permissions(f.path / "defs.asm", fs::perms::owner_read | fs::perms::group_read |
                                            fs::perms::others_read);
   // Permission bits do not stop the superuser: run as nobody, who may only read the inputs.
-  std::string as = "";
-  if (::geteuid() == 0) {
-    if (std::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
-    fs::permissions(f.path, fs::perms::all);
-    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  }
+  std::string as;
+  if (!unprivileged(f, as)) GTEST_SKIP() << "no setpriv";
   Outcome o = run(f, as + "\"$MA85\" -Q prog -N >/dev/null");
   EXPECT_EQ(o.status, 0) << o.errors;
   EXPECT_EQ(o.errors, "");

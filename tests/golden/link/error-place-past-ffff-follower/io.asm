@@ -1,0 +1,4 @@
+        DS      5
+        DATA
+        DB      1,2,3
+        END

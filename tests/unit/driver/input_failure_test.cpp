@@ -1,0 +1,86 @@
+// Inputs that cannot be read: a folder given as the source or an include, and a read that
+// fails within a file. The run says why on the error stream and leaves every file it would
+// have written as it was.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "driver/run_driver.h"
+#include "support/fake_platform.h"
+
+namespace ma85::test {
+namespace {
+
+std::string bigSource() {
+  std::string text;
+  while (text.size() < 3 * 8192) text += "        NOP\n";
+  return text;
+}
+
+TEST(InputFailure, AFolderAsSourceIsAMissingSourceWithItsReason) {
+  FakePlatform fake;
+  fake.files.directories.insert("d.asm");
+  fake.files.files["d.obj"] = "earlier object";
+  const std::map<std::string, std::string> before = fake.files.files;
+  EXPECT_EQ(runAssembler(std::vector<std::string>{"-Q", "d"}, fake.platform), 1);
+  EXPECT_EQ(fake.console.output, "Can't Find File : d.asm \n");
+  EXPECT_EQ(fake.console.errors, "ma85: d.asm: Is a directory\n");
+  EXPECT_EQ(fake.files.files, before);
+}
+
+TEST(InputFailure, AFolderAsIncludeIsAMissingIncludeWithItsReason) {
+  FakePlatform fake;
+  fake.files.directories.insert("macros");
+  fake.files.files["prog.asm"] = "        INCLUDE macros\n        NOP\n";
+  EXPECT_EQ(runAssembler(std::vector<std::string>{"-Q", "prog", "-ET"}, fake.platform), 1);
+  EXPECT_NE(fake.console.output.find("NON-EXISTENT INCLUDE FILE"), std::string::npos)
+      << fake.console.output;
+  EXPECT_EQ(fake.console.errors, "ma85: macros: Is a directory\n");
+}
+
+// A read failing after the first block of the source, or within the include, in pass 1; an
+// include is opened and read again in pass 2, where its reading may fail too.
+TEST(InputFailure, AReadFailingWithinAFileEndsTheRunWithItsReason) {
+  struct Case {
+    const char* name;
+    const char* failing;
+    std::size_t after;
+    bool secondPass;
+  };
+  const Case cases[] = {
+      {"source, first pass", "prog.asm", 8192, false},
+      {"include, first pass", "inc.asm", 20, false},
+      {"include, second pass", "inc.asm", 20, true},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    fake.files.files["prog.asm"] = "        INCLUDE inc.asm\n" + bigSource();
+    fake.files.files["inc.asm"] = bigSource();
+    fake.files.files["prog.obj"] = "earlier object";
+    fake.files.files["prog.lst"] = "earlier listing";
+    const std::map<std::string, std::string> before = fake.files.files;
+    // Pass 1 reads each file through once.
+    const std::size_t size = before.at(c.failing).size();
+    fake.files.failReadAfter[c.failing] = c.secondPass ? size + c.after : c.after;
+    EXPECT_EQ(runAssembler(std::vector<std::string>{"-Q", "prog", "-D"}, fake.platform), 1)
+        << c.name;
+    EXPECT_EQ(fake.console.errors, std::string("ma85: ") + c.failing + ": Input/output error\n")
+        << c.name;
+    EXPECT_EQ(fake.files.files, before) << c.name;
+  }
+}
+
+// The source is read once, in pass 1: pass 2 takes it from that copy, so a read that would
+// fail after the whole file has been read never happens.
+TEST(InputFailure, TheSourceIsNotReadAgainInPassTwo) {
+  FakePlatform fake;
+  fake.files.files["prog.asm"] = bigSource();
+  fake.files.failReadAfter["prog.asm"] = fake.files.files["prog.asm"].size();
+  EXPECT_EQ(runAssembler(std::vector<std::string>{"-Q", "prog", "-N"}, fake.platform), 0);
+  EXPECT_EQ(fake.console.errors, "");
+  EXPECT_TRUE(fake.files.exists("prog.obj"));
+}
+
+}  // namespace
+}  // namespace ma85::test
