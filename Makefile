@@ -13,9 +13,12 @@ build:
 	$(CMAKE_GEN) -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Assemble the bundled example with a full listing on the terminal.
+# Assemble the bundled example with a full listing on the terminal; then build the hello
+# example and run it on the simulator.
 run: build
 	cd examples && ../$(BUILD)/ma85 demo.asm demo.obj -T
+	cd examples && ../$(BUILD)/ma85 -Q hello.asm hello.obj -N && ../$(BUILD)/ma85link hello.obj \
+	  && ../$(BUILD)/ma85sim --out 11H=stdout hello.hex
 
 test: test-plain test-sanitize
 
@@ -28,7 +31,8 @@ test-sanitize:
 	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Instructions per line and at start-up (callgrind), system calls, peak memory and terminal time
-# of the Release program, beside the figures before; then the in-process benchmarks.
+# of the Release program, beside the figures before; then the in-process benchmarks (bench_sim:
+# the simulator's instructions a second).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMA85_BENCH=ON -DMA85_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)

@@ -32,7 +32,11 @@ set +e
 set -e
 ls "$WORK"/*.XXXXXX* >/dev/null 2>&1 && fail "a temporary file was left behind"
 
-for page in ma85 ma85dump ma85link; do
+"$BIN/ma85sim" --out 11H=stdout hello.hex > out.txt || fail "ma85sim failed"
+printf 'Hello, 8085\r\n' > want.txt
+cmp -s out.txt want.txt || fail "ma85sim output differs"
+
+for page in ma85 ma85dump ma85link ma85sim; do
   [ -f "$MAN/$page.1" ] || fail "no manual page $page.1"
   if command -v man >/dev/null 2>&1; then
     MANWIDTH=80 man -l "$MAN/$page.1" 2>/dev/null | grep -q "^NAME" || fail "man -l $page.1"

@@ -7,22 +7,36 @@
 #include "object/object_dump.h"
 #include "platform/host_platform.h"
 #include "platform/whole_files.h"
+#include "sim/code_listing.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: ma85dump FILE\n"
-    "Prints every part of an ma85 object or library file, one item per line.\n"
+    "       ma85dump --disassemble FILE\n"
+    "Prints every part of an ma85 object or library file, one item per line;\n"
+    "with --disassemble, its code records as 8085 instructions.\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
     "Exit status: 0 for a sound file, 1 for an unreadable or faulty one, 2 for a wrong call.\n";
 
-int dump(const std::string& name, ma85::Platform& platform) {
+int dump(const std::string& name, bool disassemble, ma85::Platform& platform) {
   std::string bytes;
   if (!ma85::readWholeFile(platform.files, name, bytes)) {
     platform.console.writeError("ma85dump: " + name + ": " + platform.files.lastError() + "\n");
     return 1;
   }
-  const ma85::DumpResult r = ma85::dumpObject(std::span<const uint8_t>(
-      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                      bytes.size());
+  ma85::DumpResult r;
+  if (disassemble) {
+    ma85::CodeListing c = ma85::listCode(file, ma85::CpuModel::I8085);
+    r.ok = c.ok;
+    r.text = std::move(c.text);
+    r.error = std::move(c.error);
+  } else {
+    r = ma85::dumpObject(file);
+  }
   platform.console.write(r.text);
   int status = 0;
   if (!r.ok) {
@@ -50,9 +64,11 @@ int main(int argc, char** argv) {
                                              : std::string("ma85dump " MA85_VERSION "\n"));
     return 0;
   }
-  if (argc != 2 || first.empty() || first[0] == '-') {
+  const bool disassemble = argc == 3 && first == "--disassemble";
+  const std::string name = disassemble ? argv[2] : first;
+  if ((argc != 2 && !disassemble) || name.empty() || name[0] == '-') {
     platform.console.writeError(kUsage);
     return 2;
   }
-  return dump(first, platform);
+  return dump(name, disassemble, platform);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,55 @@ TEST(LinkCommandLine, AFailedWriteLeavesNoMapBehind) {
   EXPECT_EQ(link(host, {"-m", "t.map", "t.obj"}), 1);
   EXPECT_EQ(host.console.errors, "ma85link: t.hex: Permission denied\n");
   EXPECT_EQ(host.files.files.size(), 1u);
+}
+
+// The file store of the fakes as the linker sees it: other spellings and links of one file,
+// folders, devices, standard output. The earlier image and map stay as they were unless the
+// link succeeds.
+TEST(LinkCommandLine, FilesByTheOnePolicy) {
+  const std::string hex = ":0100000001FE\r\n:00000001FF\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+    const char* out;
+    std::map<std::string, std::string> after;  // files that differ from before
+  };
+  const Case cases[] = {
+      {"map is the image", {"-o", "x.hex", "-m", "./x.hex", "t.obj"}, 1,
+       "ma85link: x.hex: the image would be written over the map ./x.hex\n", "", {}},
+      {"map is a link to the image", {"-o", "x.hex", "-m", "soft.map", "t.obj"}, 1,
+       "ma85link: x.hex: the image would be written over the map soft.map\n", "", {}},
+      {"image is a link to the input", {"-o", "soft.obj", "t.obj"}, 1,
+       "ma85link: soft.obj: the image would be written over the input t.obj\n", "", {}},
+      {"folder as input", {"-o", "x.hex", "d.obj"}, 1, "ma85link: d.obj: Is a directory\n", "",
+       {}},
+      {"folder as map", {"-o", "x.hex", "-m", "d.obj", "t.obj"}, 1,
+       "ma85link: d.obj: Is a directory\n", "", {}},
+      {"through a link", {"-o", "soft.hex", "t.obj"}, 0, "", "", {{"x.hex", hex}}},
+      {"device in place", {"-o", "dev", "t.obj"}, 0, "", "", {{"dev", "before\n" + hex}}},
+      {"standard output", {"-o", "-", "t.obj"}, 0, "", hex.c_str(), {}},
+  };
+  for (const Case& c : cases) {
+    FakePlatform host;
+    Bytes stream{0x04, 0x00};
+    append(stream, locationZero());
+    append(stream, {0x01, 0x01, 0x01});
+    host.files.files = {{"t.obj", text(module({}, codeAndData(1), stream, {}, {}))},
+                        {"x.hex", "earlier image"},
+                        {"x.map", "earlier map"},
+                        {"dev", "before\n"}};
+    host.files.aliases = {{"soft.map", "x.hex"}, {"soft.obj", "t.obj"}, {"soft.hex", "x.hex"}};
+    host.files.directories = {"d.obj"};
+    host.files.devices = {"dev"};
+    std::map<std::string, std::string> want = host.files.files;
+    for (const auto& [name, bytes] : c.after) want[name] = bytes;
+    EXPECT_EQ(link(host, c.args), c.status) << c.name;
+    EXPECT_EQ(host.console.errors, c.err) << c.name;
+    EXPECT_EQ(host.console.output, c.out) << c.name;
+    EXPECT_EQ(host.files.files, want) << c.name;
+  }
 }
 
 // Two small programs, assembled: a.asm starts at A2 (0001H), b.asm at its own start (0000H of

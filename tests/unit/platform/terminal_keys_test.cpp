@@ -244,6 +244,40 @@ TEST_P(TerminalKeysSignal, EndsTheRunWithTheTerminalAsFound) {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalKeysSignal,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT));
 
+// A signal that ends a run with a temporary output open on the terminal: both handlers take
+// their turn, whichever was set up first. The terminal is as found, the temporary file gone.
+TEST_P(TerminalKeysSignal, RemovesTheTemporaryOutputsAndGivesTheTerminalBack) {
+  for (bool outputFirst : {true, false}) {
+    SCOPED_TRACE(outputFirst ? "output created first" : "keys taken first");
+    char pattern[] = "/tmp/ma85-signal-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    const std::string target = (folder / "prog.obj").string();
+    TerminalChild child([&](int ready) {
+      HostConsole console;
+      HostFileSystem files;
+      std::string temporary;
+      if (outputFirst && files.createOutput(target, temporary) == kNoFile) return 3;
+      console.keyWaiting();
+      if (!outputFirst && files.createOutput(target, temporary) == kNoFile) return 3;
+      signalReady(ready);
+      while (true) ::pause();
+      return 0;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.ready());
+    ASSERT_TRUE(waitForModes(child.terminal(), keyMode));
+    EXPECT_FALSE(fs::is_empty(folder)) << "the temporary file is there";
+    ::kill(child.pid(), GetParam());
+    int status = child.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), GetParam());
+    EXPECT_TRUE(sameModes(modesOf(child.terminal()), child.found()));
+    EXPECT_TRUE(fs::is_empty(folder)) << "no temporary file is left";
+    fs::remove_all(folder);
+  }
+}
+
 // A stop needs a process group that is not orphaned: the child on the terminal starts the run
 // in a group of its own and acts as its shell, moving it between foreground and background.
 TEST(TerminalKeys, AStoppedOrBackgroundRunGivesTheTerminalBackAndTakesItAgainInTheForeground) {

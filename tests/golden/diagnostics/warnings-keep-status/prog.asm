@@ -1,0 +1,7 @@
+	IF	0
+	ELSEIF	1
+	NOP
+	ENDIF
+	DS	0FFFFH
+	DB	1,2
+	END
