@@ -45,6 +45,7 @@ enum class ErrorCode : uint8_t {
   TooManySections,
   IncludeIsOutput,
   ExpandedLineTooLong,
+  LocationChanged,
 };
 
 /// When a code is recorded at all.
@@ -102,6 +103,9 @@ inline constexpr ErrorInfo errorTable[] = {
     {ErrorCode::IncludeIsOutput, "'INCLUDE' FILE IS AN OUTPUT FILE.  ASSEMBLY TERMINATED", ErrorGate::Always},
     // Our own: a macro expansion line is cut where a source line would end.
     {ErrorCode::ExpandedLineTooLong, "EXPANDED LINE TOO LONG", ErrorGate::Always},
+    // Our own: a line of pass 2 starts elsewhere than in pass 1, or a section ends with another
+    // size, so the object would not hold what pass 1 measured.
+    {ErrorCode::LocationChanged, "LOCATION CHANGED BETWEEN PASSES", ErrorGate::Always},
 };
 
 constexpr bool errorTableInOrder() {

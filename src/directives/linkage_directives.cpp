@@ -10,6 +10,7 @@
 #include "object/object_writer.h"
 #include "object/relocation.h"
 #include "statement/char_class.h"
+#include "statement/scanner.h"
 
 namespace ma85 {
 
@@ -135,6 +136,9 @@ void handleGlobal(AssemblerState& s) {
     SymbolRecord* symbol = lookupSymbol(s, name);
     if (symbol == nullptr) {
       reportErrorAt(s, ErrorCode::UndefinedSymbol, line.operandCursor - name.size(), name);
+    } else if (isLocalName(s, name)) {
+      // A local label has no public record: its name is the scope's alone.
+      reportErrorAt(s, ErrorCode::IllegalLocalLabel, line.operandCursor - name.size(), name);
     } else {
       if (symbol->kind & kind::kExternal) reportError(s, ErrorCode::IllegalExternalReference);
       if (!(symbol->kind & kind::kGlobal)) {

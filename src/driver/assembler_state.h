@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "source/source_state.h"
 #include "statement/line_state.h"
+#include "statement/pass_check.h"
 #include "statement/scan_state.h"
 #include "statement/symbol_table.h"
 
@@ -54,6 +55,7 @@ struct AssemblerState {
   ObjectState object;
   ListingState listing;
   Diagnostics diag;
+  PassCheckState passCheck;
   LineObserver* observer = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include "object/object_writer.h"
 #include "source/source_reader.h"
 #include "statement/line_processor.h"
+#include "statement/pass_check.h"
 #include "statement/scanner.h"
 #include "statement/symbol_table.h"
 
@@ -149,6 +150,7 @@ Step afterPass1(AssemblerState& s) {
     d.listingMode = mode::kNone;
   }
   saveCurrentSection(s);
+  keepPass1SectionSizes(s);
   writeSectionTable(s);
   return checkDiskFull(s);
 }
@@ -189,6 +191,7 @@ Step afterPass2(AssemblerState& s) {
   s.listing.listingLine.clear();
   if (Step step = checkPassEnd(s); step != Step::Continue) return step;
   saveCurrentSection(s);
+  checkSectionSizes(s);
   clearLineRecords(s);
   writeEndOfCode(s);
   if (Step step = checkDiskFull(s); step != Step::Continue) return step;
@@ -319,6 +322,7 @@ void resetForModule(AssemblerState& s) {
   d.operatorState = 0;
   resetSectionsForModule(s);
   resetMacrosForModule(s);
+  resetPassCheckForModule(s);
   d.dateText = makeDateText(s.platform.clock.now());
 }
 
@@ -337,6 +341,7 @@ void resetForPass(AssemblerState& s) {
   resetListingForPass(s);
   resetScannerForPass(s);
   resetExprForPass(s);
+  resetPassCheckForPass(s);
   resetDiagnosticsForPass(s);
 }
 

@@ -368,6 +368,19 @@ class Linker {
             moduleError(lm, rec, "code placed outside 0000H-0FFFFH");
             break;
           }
+          {
+            // Code outside the size its section table states would land on what is placed
+            // next to the section.
+            const ObjectSection& os = om.sections[sect];
+            const auto origin = static_cast<int64_t>(os.origin.wide());
+            const int64_t end = origin + static_cast<int64_t>(os.size.wide());
+            if (counter[sect] < origin || counter[sect] + rec.count > end) {
+              error(std::string(counter[sect] < origin ? "code before the start of section "
+                                                       : "code past the end of section ") +
+                    std::string(nameView(os.name)) + " of " + lm.label);
+              return;
+            }
+          }
           codeAddress = static_cast<uint32_t>(at);
           codeCount = rec.count;
           haveCode = true;

@@ -45,15 +45,7 @@ void errorLineWritten(AssemblerState& s) {
   pauseOnError(s);
 }
 
-void reportEndOfPass(AssemblerState& s) {
-  ErrorCode code;
-  if (s.conditional.conditionalDepth != 0 && s.driver.operatorState != kOperatorStopped) {
-    code = ErrorCode::ConditionalUnbalance;
-  } else if (s.macro.definitionOpen || s.macro.expansionActive) {
-    code = ErrorCode::MissingEndm;
-  } else {
-    return;
-  }
+void writeFreeStandingError(AssemblerState& s, ErrorCode code) {
   // The line stands alone but travels as an error line: terminal always, and the printer or
   // disk chosen at set-up.
   Diagnostics& diag = s.diag;
@@ -71,12 +63,24 @@ void reportEndOfPass(AssemblerState& s) {
   appendErrorLine(text, diag.lineErrorMessage);
   printListing(s, text);
   countErrorLine(s);
-  writeOpenBlockNotes(s, code);
   diag.lineErrorRecorded = wasRecorded;
   diag.lineErrorMessage = wasMessage;
   diag.editorLineWritten = wasWritten;
   diag.lineErrorColumn = wasColumn;
   diag.lineErrorItem = std::move(wasItem);
+}
+
+void reportEndOfPass(AssemblerState& s) {
+  ErrorCode code;
+  if (s.conditional.conditionalDepth != 0 && s.driver.operatorState != kOperatorStopped) {
+    code = ErrorCode::ConditionalUnbalance;
+  } else if (s.macro.definitionOpen || s.macro.expansionActive) {
+    code = ErrorCode::MissingEndm;
+  } else {
+    return;
+  }
+  writeFreeStandingError(s, code);
+  writeOpenBlockNotes(s, code);
 }
 
 }  // namespace ma85

@@ -18,6 +18,7 @@
 #include "object/object_writer.h"
 #include "source/source_reader.h"
 #include "statement/char_class.h"
+#include "statement/pass_check.h"
 #include "statement/symbol_table.h"
 
 namespace ma85 {
@@ -374,8 +375,9 @@ void processPass(AssemblerState& s) {
       if (!first) accountPreviousLine(s);
     } else {
       // Pass 2 marks the section as pass 1 did, so that an ORG after code treats the section
-      // alike in both passes (otherwise pass 2 would move the section's origin).
-      if (s.line.lineCodeLength != 0) s.sections.sectionHasContent = true;
+      // alike in both passes (otherwise pass 2 would move the section's origin), and measures
+      // it again, so that a section that ends with another size is found.
+      if (!first) accountPreviousLine(s);
       // Before the first line this hands on what the start of the pass staged (the listing
       // start record of link-listing mode).
       emitLineRecords(s);
@@ -407,6 +409,7 @@ void processPass(AssemblerState& s) {
       line.commentBlock = false;
     }
     resetLineAfterTaken(s);
+    if (!expansionLine) checkLineStart(s);
     if (s.observer != nullptr) s.observer->lineTaken(s);
     // The key poll and the operator's command; a page heading only where a listing goes.
     pollKeyboard(s);

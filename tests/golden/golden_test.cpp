@@ -5,7 +5,7 @@
 // operator presses (one a line: pass, line number, then Esc, Enter, a decimal key code or one
 // character: the key is waiting from that line on); `cwd` names the folder the run starts in
 // (the names of expected files are always given from the case folder); `pending` marks a case
-// not run yet. `expect/errors.txt`, when present, is the error stream; `expect/printer.txt` is
+// not run yet, `passes-disagree` one whose two passes place different bytes on a line. `expect/errors.txt`, when present, is the error stream; `expect/printer.txt` is
 // what the printer must receive (nothing when it is absent). `expect/dump/<name>.txt` is the
 // object inspector's text of the output file <name>. `expect/` holds `console.txt`, `exit`, the
 // files the run must leave besides the inputs (`files/<name>`) and optionally `absent`. Every
@@ -251,7 +251,8 @@ TEST_P(GoldenTest, Matches) {
                                 ? std::string()
                                 : words(readFile(folder / "cwd"))[0]};
   std::map<std::string, std::string> inputs = filesBelow(
-      folder, {"command", "console.in", "failcreate", "readonly", "keys", "cwd", "pending", "expect"});
+      folder, {"command", "console.in", "failcreate", "readonly", "keys", "cwd", "pending",
+               "passes-disagree", "expect"});
   std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
   std::vector<std::string> absent = words(readFile(expect / "absent"));
   std::vector<std::string> exitWords = words(readFile(expect / "exit"));
@@ -262,7 +263,12 @@ TEST_P(GoldenTest, Matches) {
 
   EXPECT_EQ(run.status, std::stoi(exitWords[0])) << "exit status";
   // Pass 1 measures what pass 2 places: every line gives the same number of bytes in both.
-  for (const std::string& d : run.passDisagreements) ADD_FAILURE() << "passes disagree: " << d;
+  // A case about passes that disagree says so in `passes-disagree`, and then they must.
+  if (fs::exists(folder / "passes-disagree")) {
+    EXPECT_FALSE(run.passDisagreements.empty()) << "the passes were to disagree";
+  } else {
+    for (const std::string& d : run.passDisagreements) ADD_FAILURE() << "passes disagree: " << d;
+  }
   std::string consoleDiff = firstDifference(readFile(expect / "console.txt"), run.console);
   EXPECT_TRUE(consoleDiff.empty()) << "console text: " << consoleDiff;
   if (fs::exists(expect / "errors.txt")) {

@@ -1,0 +1,75 @@
+#include "statement/pass_check.h"
+
+#include <algorithm>
+
+#include "diag/diagnostics.h"
+#include "driver/assembler_state.h"
+#include "listing/error_lines.h"
+
+namespace ma85 {
+
+namespace {
+
+uint64_t lineKey(const SourceState& src) {
+  const uint64_t mainLine = src.main.lineNumber;
+  return (mainLine << 32) | (src.includeActive ? src.include.lineNumber : 0);
+}
+
+}  // namespace
+
+void resetPassCheckForModule(AssemblerState& s) {
+  PassCheckState& p = s.passCheck;
+  p.pass1Starts.clear();
+  p.pass1Sizes.clear();
+  p.reported = false;
+}
+
+void resetPassCheckForPass(AssemblerState& s) {
+  s.passCheck.cursor = 0;
+}
+
+void checkLineStart(AssemblerState& s) {
+  PassCheckState& p = s.passCheck;
+  const SectionState& sec = s.sections;
+  const uint64_t key = lineKey(s.source);
+  if (s.driver.passNumber == 1) {
+    p.pass1Starts.push_back({key, sec.locationCounter, sec.currentSection, sec.counterSegment});
+    return;
+  }
+  if (p.reported) return;
+  // Lines that only one pass read (an INCLUDE taken in one pass only) have nothing to match.
+  while (p.cursor < p.pass1Starts.size() && p.pass1Starts[p.cursor].key < key) ++p.cursor;
+  if (p.cursor == p.pass1Starts.size() || p.pass1Starts[p.cursor].key != key) return;
+  const LineStart& one = p.pass1Starts[p.cursor++];
+  if (one.location == sec.locationCounter && one.section == sec.currentSection &&
+      one.segment == sec.counterSegment)
+    return;
+  // The whole line moved: its place is where it starts.
+  reportErrorAt(s, ErrorCode::LocationChanged, s.line.lineStart, {});
+  p.reported = true;
+}
+
+void keepPass1SectionSizes(AssemblerState& s) {
+  const SectionState& sec = s.sections;
+  std::vector<Int80>& sizes = s.passCheck.pass1Sizes;
+  sizes.clear();
+  for (uint16_t i = 0; i < sec.sectionCount; ++i) sizes.push_back(sec.sectionTable[i].savedSize);
+}
+
+void checkSectionSizes(AssemblerState& s) {
+  PassCheckState& p = s.passCheck;
+  const SectionState& sec = s.sections;
+  if (p.reported) return;
+  // A section that only pass 1 named is empty in pass 2; one that only pass 2 named is not in
+  // the object's section table at all.
+  bool same = sec.sectionCount <= p.pass1Sizes.size();
+  for (std::size_t i = 0; same && i < p.pass1Sizes.size(); ++i) {
+    const Int80 size = i < sec.sectionCount ? sec.sectionTable[i].savedSize : Int80();
+    same = p.pass1Sizes[i] == size;
+  }
+  if (same) return;
+  p.reported = true;
+  writeFreeStandingError(s, ErrorCode::LocationChanged);
+}
+
+}  // namespace ma85

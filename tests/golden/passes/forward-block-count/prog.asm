@@ -1,0 +1,5 @@
+        BLKB    N,1
+        DATA
+        DB      9
+        CODE
+N       EQU     5
