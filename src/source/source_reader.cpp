@@ -371,6 +371,7 @@ void resetSourceForPass(AssemblerState& s) {
   src.endOfSource = false;
   src.sourceEndRequest = false;
   closeAllIncludes(s);
+  src.foundElsewhere.clear();
   makeEmpty(src.main);
   // Until the first block of the pass is read, the next unread byte is where the file stands.
   src.blockEndPosition = src.main.file == kNoFile ? 0 : static_cast<uint32_t>(src.main.at);
@@ -429,6 +430,10 @@ void openInclude(AssemblerState& s) {
   }
   if (std::find(src.filesRead.begin(), src.filesRead.end(), found) == src.filesRead.end())
     src.filesRead.push_back(found);
+  if (found != name) {
+    src.foundElsewhere = found;
+    src.foundLine = s.driver.linesAssembled;
+  }
   takeFile(src.include, file);
   src.include.lineNumber = 0;
   src.includeName = std::move(found);
