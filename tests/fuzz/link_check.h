@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "link/linker.h"
-#include "object/object_format.h"
+#include "format/object_format.h"
 
 namespace ma85::fuzz {
 
