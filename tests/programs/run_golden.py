@@ -23,7 +23,8 @@ import tempfile
 
 # Tue Dec 22 2026 09:05 UTC: the time of the in-process runs.
 FIXED_TIME = "1797930300"
-CASE_FILES = {"command", "console.in", "failcreate", "readonly", "keys", "cwd", "pending", "expect"}
+CASE_FILES = {"command", "console.in", "failcreate", "readonly", "keys", "cwd", "pending",
+              "passes-disagree", "expect"}
 LINK_CASE_FILES = {"assemble", "link", "expect", "pending"}
 
 
