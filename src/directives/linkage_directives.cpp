@@ -86,6 +86,10 @@ void handleEqu(AssemblerState& s) {
   s.line.noAddressLine = true;
   s.line.showValue = true;
   markSectionUsed(s);
+  defineEquValue(s);
+}
+
+void defineEquValue(AssemblerState& s) {
   SymbolRecord* label = s.symbols.labelRecord;
   if (label == nullptr) {
     reportError(s, ErrorCode::MissingLabel);

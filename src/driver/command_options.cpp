@@ -31,6 +31,27 @@ bool setNestedIncludes(RunOptions& o, std::string_view, std::string&) {
   o.nestedIncludes = true;
   return true;
 }
+bool addDefine(RunOptions& o, std::string_view text, std::string&) {
+  // The name and the value are checked once all options are read (checkCommandDefines).
+  const std::size_t equals = text.find('=');
+  CommandDefine d;
+  d.name.assign(text.substr(0, equals));
+  d.value = equals == std::string_view::npos ? "1" : std::string(text.substr(equals + 1));
+  o.defines.push_back(std::move(d));
+  return true;
+}
+bool setDepfile(RunOptions& o, std::string_view name, std::string& error) {
+  if (name.empty()) {
+    error = "an empty file name";
+    return false;
+  }
+  o.depfile.assign(name);
+  return true;
+}
+bool setDeleteOnError(RunOptions& o, std::string_view, std::string&) {
+  o.deleteOnError = true;
+  return true;
+}
 bool setDiagnosticsFormat(RunOptions& o, std::string_view value, std::string& error) {
   if (value == "gnu") {
     o.diagnosticsFormat = DiagnosticsFormat::Gnu;
@@ -58,6 +79,13 @@ bool setVersion(RunOptions& o, std::string_view, std::string&) {
 
 // The help text stands from column 31; a line of it holds at most 49 characters.
 constexpr OptionRow kOptionTable[] = {
+    {"define", 0, "NAME[=VALUE]", addDefine,
+     "define NAME before line 1 as NAME EQU VALUE\n"
+     "(an expression; 1 if not given; repeatable)"},
+    {"delete-on-error", 0, "", setDeleteOnError, "keep no object or library when the run fails"},
+    {"depfile", 0, "FILE", setDepfile,
+     "write a make rule: object and listing depend on\n"
+     "the source and every include file read"},
     {"diagnostics", 0, "", setDiagnostics,
      "also FILE:LINE:COLUMN: error: MESSAGE lines, and\nnotes and warnings, on stderr"},
     {"diagnostics-format", 0, "gnu|msvc", setDiagnosticsFormat,

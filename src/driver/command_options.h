@@ -11,11 +11,20 @@
 
 namespace ma85 {
 
+/// A name given with --define, and its value as written ("1" when none was given).
+struct CommandDefine {
+  std::string name;
+  std::string value;
+};
+
 /// What the long options ask for. A new option is one row of the table and one field here.
 struct RunOptions {
   bool editorDiagnostics = false;         // --diagnostics
   std::vector<std::string> includeDirs;   // -I, --include-dir, in the order given
   bool nestedIncludes = false;            // --nested-includes
+  std::vector<CommandDefine> defines;     // --define, in the order given
+  std::string depfile;                    // --depfile (empty: none)
+  bool deleteOnError = false;             // --delete-on-error
   DiagnosticsFormat diagnosticsFormat = DiagnosticsFormat::Gnu;  // --diagnostics-format
   bool undocumented = false;              // --undocumented: the undocumented 8085 instructions
   bool showHelp = false;                  // --help

@@ -78,6 +78,8 @@ struct DriverState {
   FileHandle listingFile = kNoFile;
   std::string listingTemporary;   // the name the disk listing is written under until the end
   std::string listingFailure;     // why the disk listing lost text (empty while it has not)
+  bool outputsCreated = false;  // set-up has created the object file: its names are the run's
+  bool runEnded = false;        // a failure ended the run (endRunWith)
   bool outputFailed = false;       // an output could not be made: the exit status is 1
   RunOptions options;               // the long options before the command line
 };

@@ -8,9 +8,11 @@
 #include "directives/linkage_directives.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
+#include "driver/command_defines.h"
 #include "driver/command_options.h"
 #include "driver/file_names.h"
 #include "driver/library_file.h"
+#include "driver/make_support.h"
 #include "driver/operator_console.h"
 #include "driver/output_files.h"
 #include "driver/setup.h"
@@ -99,6 +101,7 @@ Step setUpFirstModule(AssemblerState& s) {
   DriverState& d = s.driver;
   switch (setUpRun(s)) {
     case setup::kGoOn:
+      d.outputsCreated = true;
       break;
     case setup::kObjectFileTrouble:
       return endRun(s, kDiskFullMessage);
@@ -178,6 +181,7 @@ void startPass2(AssemblerState& s) {
   resetForPass(s);
   // CODE and DATA are defined again on line 0 of the section table just reset.
   startSymbolsPass2(s);
+  enterCommandDefines(s);
   if (linkListing) {
     // Staged after the per-pass reset so that it goes out with the first line of pass 2.
     std::vector<uint8_t>& r = s.object.listingLinkRecords;
@@ -221,6 +225,7 @@ Step assembleModule(AssemblerState& s) {
   resetForPass(s);
   // "$", CODE and DATA are entered on line 0, in the predefined sections.
   resetSymbolsForModule(s);
+  enterCommandDefines(s);
 
   writeModuleHeader(s);
   if (Step step = checkDiskFull(s); step != Step::Continue) return step;
@@ -237,7 +242,8 @@ Step assembleModule(AssemblerState& s) {
 
 /// An object or library written by a run that counted errors looks like a good one to make.
 void warnKeptWithErrors(AssemblerState& s, const std::string& name) {
-  if (s.driver.exitStatus != 0 && !s.driver.outputFailed)
+  // With --delete-on-error it is not kept.
+  if (s.driver.exitStatus != 0 && !s.driver.outputFailed && !s.driver.options.deleteOnError)
     writeFileWarning(s, name, "written although the assembly counted errors");
 }
 
@@ -346,6 +352,7 @@ void resetForPass(AssemblerState& s) {
 }
 
 void endRunWith(AssemblerState& s, std::string_view message) {
+  s.driver.runEnded = true;
   s.platform.console.write(message);
   s.diag.errorCount = 1;
   s.driver.exitStatus = 1;
@@ -376,6 +383,11 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
   args = args.subspan(parsed.next);
   std::unique_ptr<AssemblerState> state;
   try {
+    if (std::string refused = checkCommandDefines(options, platform); !refused.empty()) {
+      platform.console.writeError("ma85: " + refused +
+                                  "\nTry 'ma85 --help' for more information.\n");
+      return 2;
+    }
     state = std::make_unique<AssemblerState>(platform);
     state->driver.args.assign(args.begin(), args.end());
   } catch (const std::bad_alloc&) {
@@ -396,6 +408,8 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
   }
   closeRemainingFiles(s);
   checkOutputs(s);
+  writeDependencyFile(s);
+  removeOutputsOfFailedRun(s);
   return s.driver.exitStatus;
 }
 

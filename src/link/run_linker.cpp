@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "\n"
     "  -o, --output=OUT        write the image to OUT (default: the first FILE with .hex);\n"
     "                          - is standard output\n"
-    "  -f, --format=FORMAT     ihex, bin or srec (default: from the extension of OUT)\n"
+    "  -f, --format=FORMAT     ihex, bin or srec (default: from the extension of OUT:\n"
+    "                          .bin and .com binary, .s19, .srec and .s srec)\n"
     "      --place NAME=ADDR   place section NAME at ADDR (4000H, 0x4000 or 16384)\n"
     "  -m, --map=MAP           write a link map to MAP; - is standard output\n"
     "      --fill=BYTE         fill the gaps of binary output with BYTE\n"
@@ -63,7 +64,8 @@ std::string extensionOf(const std::string& name) {
 
 ImageFormat formatOfName(const std::string& name) {
   const std::string ext = extensionOf(name);
-  if (ext == ".bin") return ImageFormat::Binary;
+  // A .com file is a binary image, as CP/M loads it.
+  if (ext == ".bin" || ext == ".com") return ImageFormat::Binary;
   if (ext == ".s19" || ext == ".srec" || ext == ".s") return ImageFormat::SRecords;
   return ImageFormat::IntelHex;
 }

@@ -1,5 +1,5 @@
 // Golden runs: every folder under the golden directory that holds a `command` file is one case
-// (its arguments; a word in single quotation marks may hold blanks). The other files of the
+// (its arguments; a part in quotation marks may hold blanks). The other files of the
 // folder are the input files; `console.in` is the console input, `failcreate` lists names whose
 // creation fails, `readonly` names that may be read but not written, `keys` holds the keys the
 // operator presses (one a line: pass, line number, then Esc, Enter, a decimal key code or one
@@ -58,8 +58,8 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
-/// The words of a `command` file; a word in single quotation marks may hold blanks
-/// ('my prog.asm').
+/// The words of a `command` file; a part in single or double quotation marks may hold blanks
+/// and the other quotation mark ('my prog.asm', "C='A'").
 std::vector<std::string> commandWords(const std::string& text) {
   std::vector<std::string> out;
   std::size_t i = 0;
@@ -70,8 +70,8 @@ std::vector<std::string> commandWords(const std::string& text) {
     }
     std::string word;
     while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) {
-      if (text[i] == '\'') {
-        std::size_t close = text.find('\'', i + 1);
+      if (text[i] == '\'' || text[i] == '"') {
+        std::size_t close = text.find(text[i], i + 1);
         if (close == std::string::npos) close = text.size();
         word.append(text, i + 1, close - i - 1);
         i = close + 1;

@@ -113,9 +113,16 @@ TEST(Undocumented, OperandErrorsKeepTheLength) {
 
 TEST(Undocumented, TablesHoldTheTwelveNamesBesideTheEighty) {
   std::set<std::string> names;
+  std::set<int> opcodes;
   for (const MnemonicTable& table : mnemonicTables)
     for (const MnemonicRow& row : table.rows)
-      if (row.undocumented) names.insert(std::string(row.name));
+      if (row.undocumented) {
+        names.insert(std::string(row.name));
+        opcodes.insert(row.opcode);
+      }
+  // exactly the ten opcodes the documented map leaves free
+  EXPECT_EQ(opcodes,
+            (std::set<int>{0x08, 0x10, 0x18, 0x28, 0x38, 0xCB, 0xD9, 0xDD, 0xED, 0xFD}));
   const std::set<std::string> expected = {"ARHL", "DSUB", "JK",   "JNK",  "JNX5", "JX5",
                                           "LDHI", "LDSI", "LHLX", "RDEL", "RSTV", "SHLX"};
   EXPECT_EQ(names, expected);

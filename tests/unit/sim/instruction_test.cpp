@@ -270,3 +270,36 @@ TEST(Instructions, Each8080Instruction) {
 
 }  // namespace
 }  // namespace ma85
+
+namespace ma85 {
+namespace {
+
+// ADC then DAA adds two-digit decimal numbers: every pair, with and without a carry in, on
+// both processors.
+TEST(Instructions, DecimalAdjustAddsEveryPairOfDecimalNumbers) {
+  for (CpuModel model : {CpuModel::I8085, CpuModel::I8080}) {
+    Machine m(model);
+    const uint8_t code[] = {0x88, 0x27};  // ADC B; DAA
+    std::copy(code, code + 2, m.memory() + 0x100);
+    for (int x = 0; x < 100; ++x) {
+      for (int y = 0; y < 100; ++y) {
+        for (int carry = 0; carry < 2; ++carry) {
+          m.regs().pc = 0x0100;
+          m.regs().a = static_cast<uint8_t>(x / 10 * 16 + x % 10);
+          m.regs().b = static_cast<uint8_t>(y / 10 * 16 + y % 10);
+          m.regs().f = static_cast<uint8_t>(carry | (model == CpuModel::I8080 ? 2 : 0));
+          ProbeWorld w;
+          m.run(w, m.cycles() + 8);
+          const int sum = x + y + carry;
+          const int digits = sum % 100;
+          ASSERT_EQ(m.regs().a, digits / 10 * 16 + digits % 10) << x << " + " << y << " + " << carry;
+          ASSERT_EQ(m.regs().f & flag::CY, sum >= 100 ? 1 : 0) << x << " + " << y;
+          ASSERT_EQ((m.regs().f & flag::Z) != 0, digits == 0) << x << " + " << y;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ma85

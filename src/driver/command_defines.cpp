@@ -1,0 +1,100 @@
+#include "driver/command_defines.h"
+
+#include <cstring>
+#include <memory>
+
+#include "diag/diagnostics.h"
+#include "directives/linkage_directives.h"
+#include "driver/assembler_state.h"
+#include "driver/run_driver.h"
+#include "statement/char_class.h"
+#include "statement/line_processor.h"
+#include "statement/symbol_table.h"
+
+namespace ma85 {
+
+namespace {
+
+constexpr std::string_view kEquField = "\tEQU\t";
+
+/// A name the expressions of a source can refer to: a letter, "_", "@" or "$" first, then
+/// letters, digits and those; at most the 32 characters that count.
+bool isDefinableName(std::string_view name) {
+  if (name.empty() || name.size() > kNameSize || name == "$") return false;
+  auto first = [](char c) { return isLetter(c) || c == '_' || c == '@' || c == '$'; };
+  if (!first(name[0])) return false;
+  for (char c : name)
+    if (!first(c) && !isDigit(c) && c != '?') return false;
+  return true;
+}
+
+/// One NAME EQU VALUE line put in place and handled; false when it recorded an error.
+bool enterDefine(AssemblerState& s, const CommandDefine& define) {
+  LineState& line = s.line;
+  resetForLine(s);
+  std::string text = define.name;
+  text += kEquField;
+  text += define.value;
+  if (text.size() > kLineCharacters) text.resize(kLineCharacters);
+  std::memcpy(line.sourceLine.data(), text.data(), text.size());
+  line.sourceLine[text.size()] = '\n';
+  line.lineLength = text.size();
+  line.lineStart = 0;
+  line.mayHoldZero = true;
+  // The label stands before the operation field, which is peeked at as for a source line.
+  line.operandCursor = define.name.size();
+  defineLabel(s, define.name);
+  line.operandStart = std::min(text.size(), define.name.size() + kEquField.size());
+  line.operandCursor = line.operandStart;
+  defineEquValue(s);
+  if (!isFieldEnd(line, line.operandCursor)) reportError(s, ErrorCode::ExtraCharacters);
+  return !s.diag.lineErrorRecorded;
+}
+
+}  // namespace
+
+void enterCommandDefines(AssemblerState& s) {
+  const std::vector<CommandDefine>& defines = s.driver.options.defines;
+  if (defines.empty()) return;
+  for (const CommandDefine& define : defines) enterDefine(s, define);
+  // Nothing of these lines reaches line 1: no error, no bytes, no staged record.
+  resetForLine(s);
+}
+
+std::string checkCommandDefines(const RunOptions& options, Platform& platform) {
+  for (std::size_t i = 0; i < options.defines.size(); ++i) {
+    const CommandDefine& define = options.defines[i];
+    if (!isDefinableName(define.name)) return "--define " + define.name + ": not a name";
+    // All of them stand on line 0, where a second definition would pass unnoticed.
+    for (std::size_t j = 0; j < i; ++j)
+      if (makeSymbolName(options.defines[j].name) == makeSymbolName(define.name))
+        return "--define " + define.name + ": defined twice";
+    if (define.name.size() + kEquField.size() + define.value.size() > kLineCharacters)
+      return "--define " + define.name + ": the value is too long";
+  }
+  if (options.defines.empty()) return "";
+  // The values are expressions of the language: each is tried as the run will enter it, in a
+  // state of its own, through both passes (pass 2 reports what pass 1 lets pass).
+  auto state = std::make_unique<AssemblerState>(platform);
+  AssemblerState& s = *state;
+  s.driver.options.defines = options.defines;
+  resetForModule(s);
+  resetForPass(s);
+  resetSymbolsForModule(s);
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (pass == 2) {
+      s.driver.passNumber = 2;
+      resetForPass(s);
+      startSymbolsPass2(s);
+    }
+    for (const CommandDefine& define : options.defines) {
+      if (!enterDefine(s, define)) {
+        return "--define " + define.name + "=" + define.value + ": " +
+               std::string(s.diag.lineErrorMessage);
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace ma85

@@ -1,0 +1,64 @@
+#include "driver/make_support.h"
+
+#include "driver/assembler_state.h"
+#include "driver/output_files.h"
+
+namespace ma85 {
+
+std::string makeEscaped(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (c == ' ' || c == '\t' || c == '#') {
+      out.push_back('\\');
+    } else if (c == '$') {
+      out.push_back('$');
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+void writeDependencyFile(AssemblerState& s) {
+  DriverState& d = s.driver;
+  const std::string& name = d.options.depfile;
+  if (name.empty() || !d.outputsCreated || d.runEnded || d.operatorState == kOperatorStopped)
+    return;
+  std::string prerequisites = makeEscaped(d.inputFileName);
+  for (const std::string& include : s.source.filesRead) prerequisites += " " + makeEscaped(include);
+  std::string text;
+  text += makeEscaped(d.multiModuleMode ? d.libraryFileName : d.objectFileName);
+  text += ": " + prerequisites + "\n";
+  if (d.diskListingOpen) text += makeEscaped(d.listingFileName) + ": " + prerequisites + "\n";
+  // A deleted include file is then a target with nothing to do, not a missing prerequisite.
+  for (const std::string& include : s.source.filesRead) text += makeEscaped(include) + ":\n";
+
+  std::string temporary;
+  FileHandle file = createOutput(s, name, temporary);
+  bool written = file != kNoFile &&
+                 s.platform.files.write(file, text.data(), text.size()) ==
+                     static_cast<long>(text.size());
+  if (written) {
+    written = commitOutput(s, file, temporary, name);
+  } else {
+    std::string reason = s.platform.files.lastError();
+    discardOutput(s, file, temporary);
+    s.platform.console.writeError("ma85: " + name + ": " + reason + "\n");
+    d.exitStatus = 1;
+    return;
+  }
+  if (!written) {
+    writeFailureReason(s, name);
+    d.exitStatus = 1;
+  }
+}
+
+void removeOutputsOfFailedRun(AssemblerState& s) {
+  DriverState& d = s.driver;
+  if (!d.options.deleteOnError || d.exitStatus == 0 || !d.outputsCreated) return;
+  FileSystem& files = s.platform.files;
+  // Set-up and the first pass have made sure that neither name is the source's.
+  files.remove(d.objectFileName);
+  if (d.multiModuleMode && !d.libraryFileName.empty()) files.remove(d.libraryFileName);
+}
+
+}  // namespace ma85

@@ -1,0 +1,2 @@
+BRD	EQU	5
+	DB	BRD

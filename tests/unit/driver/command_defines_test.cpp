@@ -1,0 +1,57 @@
+#include "driver/command_defines.h"
+
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+namespace ma85 {
+namespace {
+
+using test::runInMemory;
+
+TEST(CommandDefines, RefusedBeforeAnythingIsOpened) {
+  struct Case {
+    std::vector<std::string> define;  // the words after --define
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"2X=1"}, "--define 2X: not a name"},
+      {{"=1"}, "--define : not a name"},
+      {{"A+B=1"}, "--define A+B: not a name"},
+      {{"$"}, "--define $: not a name"},
+      {{"X=NOSUCH"}, "--define X=NOSUCH: UNDEFINED SYMBOL"},
+      {{"X="}, "--define X=: SYNTAX ERROR"},
+      {{"X=(1"}, "--define X=(1: SYNTAX ERROR"},
+      {{"X=1 2"}, "--define X=1 2: SYNTAX ERROR"},
+      {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"},
+       "--define ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456: not a name"},  // 33 characters
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--define"};
+    args.insert(args.end(), c.define.begin(), c.define.end());
+    args.insert(args.end(), {"-Q", "prog"});
+    test::RunResult r = runInMemory(args, {{"prog.asm", "\tNOP\n"}});
+    EXPECT_EQ(r.status, 2) << c.error;
+    EXPECT_EQ(r.errors, std::string("ma85: ") + c.error +
+                            "\nTry 'ma85 --help' for more information.\n");
+    EXPECT_EQ(r.console, "") << c.error;
+    EXPECT_EQ(r.files.size(), 1u) << c.error << ": nothing is written";
+  }
+  test::RunResult twice =
+      runInMemory({"--define", "A=1", "--define", "A=1", "prog"}, {{"prog.asm", "\tNOP\n"}});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.errors.find("--define A: defined twice"), std::string::npos);
+}
+
+TEST(CommandDefines, EarlierNamesAndEveryModule) {
+  // A value may use a name defined before it; every module of a library gets the names.
+  test::RunResult r = runInMemory(
+      {"--define", "A=3", "--define", "B=A*2", "-Q", "prog", "-T"},
+      {{"prog.asm", "\tMODULE\tM1\n\tDB\tB\n\tENDMOD\n\tMODULE\tM2\n\tDB\tA\n\tENDMOD\n"}});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("   06 "), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("   03 "), std::string::npos) << r.console;
+}
+
+}  // namespace
+}  // namespace ma85

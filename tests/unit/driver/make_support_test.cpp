@@ -1,0 +1,53 @@
+#include "driver/make_support.h"
+
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+namespace ma85 {
+namespace {
+
+using test::runInMemory;
+
+TEST(MakeSupport, NamesEscapedAsMakeReadsThem) {
+  EXPECT_EQ(makeEscaped("prog.asm"), "prog.asm");
+  EXPECT_EQ(makeEscaped("my prog.asm"), "my\\ prog.asm");
+  EXPECT_EQ(makeEscaped("a\tb"), "a\\\tb");
+  EXPECT_EQ(makeEscaped("no#1.asm"), "no\\#1.asm");
+  EXPECT_EQ(makeEscaped("$x.asm"), "$$x.asm");
+}
+
+TEST(MakeSupport, DependencyFileOnlyAfterARunThatWasNotStopped) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    const char* rule;  // nullptr: no file
+  };
+  const Case cases[] = {
+      {"errors counted, the run went through",
+       {{"prog.asm", "\tFOO\n\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tNOP\n"}},
+       "prog.obj: prog.asm inc.asm\ninc.asm:\n"},
+      {"a missing include file is none of them",
+       {{"prog.asm", "\tINCLUDE\tnone.asm\n"}},
+       "prog.obj: prog.asm\n"},
+      {"an include file read twice is named once",
+       {{"prog.asm", "\tINCLUDE\tinc.asm\n\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tNOP\n"}},
+       "prog.obj: prog.asm inc.asm\ninc.asm:\n"},
+      {"a library", {{"prog.asm", "\tMODULE\tA\n\tNOP\n\tENDMOD\n"}}, "prog.pak: prog.asm\n"},
+      {"a fatal stop", {{"prog.asm", "\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tMODULE\tM\n"}},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    test::RunResult r = runInMemory({"--depfile", "deps.d", "-Q", "prog"}, c.files);
+    auto it = r.files.find("deps.d");
+    if (c.rule == nullptr) {
+      EXPECT_TRUE(it == r.files.end()) << c.name;
+    } else {
+      ASSERT_TRUE(it != r.files.end()) << c.name;
+      EXPECT_EQ(it->second, c.rule) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ma85
