@@ -273,13 +273,11 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
   };
   CommandLine cl;
   if (!Parser(args, console).parse(cl)) return 2;
-  if (cl.help) {
-    console.write(kUsage);
-    return 0;
-  }
-  if (cl.version) {
-    console.write(std::string("ma85link ") + MA85_VERSION + "\n");
-    return 0;
+  if (cl.help || cl.version) {
+    console.write(cl.help ? std::string(kUsage) : std::string("ma85link ") + MA85_VERSION + "\n");
+    // Text the standard output could not take is a failure, not a help shown.
+    const std::string failure = console.outputFailure();
+    return failure.empty() ? 0 : fail("standard output: " + failure);
   }
   const ImageFormat format = cl.format ? *cl.format : formatOfName(cl.output);
   if (cl.output.empty()) {

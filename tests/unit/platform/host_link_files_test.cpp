@@ -126,6 +126,16 @@ TEST(HostLinkFiles, DashIsStandardOutput) {
     EXPECT_EQ(fullMap.status, 1);
     EXPECT_EQ(fullMap.errors, "ma85link: standard output: No space left on device\n");
     EXPECT_EQ(f.get("x.hex"), "earlier image") << "the image is not written either";
+    // Neither is a help or a version that could not be shown taken for one shown.
+    for (const char* call : {"\"$MA85LINK\" --help", "\"$MA85LINK\" --version",
+                             "\"$MA85DUMP\" --help", "\"$MA85DUMP\" --version"}) {
+      Outcome lost = run(f, std::string(call) + " >/dev/full");
+      EXPECT_EQ(lost.status, 1) << call;
+      const std::string program = std::string(call).find("LINK") != std::string::npos
+                                      ? "ma85link"
+                                      : "ma85dump";
+      EXPECT_EQ(lost.errors, program + ": standard output: No space left on device\n") << call;
+    }
   }
 }
 
