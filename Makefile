@@ -54,11 +54,16 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 
 # Runs the assembler fuzzer for FUZZTIME seconds, seeded with the source of every golden case
-# and statement fixture; what it finds new stays in build-fuzz/corpus.
+# and statement fixture; what it finds new stays in build-fuzz/corpus. Each seed comes twice,
+# behind the three selector bytes the fuzzer reads first: -Q -N, and -D with an empty inc.asm.
 FUZZTIME ?= 60
 fuzz-run: fuzz
 	rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds build-fuzz/corpus
-	find tests/golden tests/fixtures -name '*.asm' | while read f; do cp "$$f" "build-fuzz/seeds/$$(echo "$$f" | tr / _)"; done
+	find tests/golden tests/fixtures -name '*.asm' | while read f; do \
+	  seed="build-fuzz/seeds/$$(echo "$$f" | tr / _)"; \
+	  { printf '\040\000\000'; cat "$$f"; } > "$$seed.quiet"; \
+	  { printf '\003\001\000'; cat "$$f"; } > "$$seed.disk"; \
+	done
 	build-fuzz/tests/fuzz/fuzz_assembler -max_total_time=$(FUZZTIME) -max_len=4096 build-fuzz/corpus build-fuzz/seeds
 
 clean:

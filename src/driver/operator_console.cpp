@@ -114,15 +114,18 @@ void stopRun(AssemblerState& s) {
   DriverState& d = s.driver;
   FileSystem& files = s.platform.files;
   d.operatorState = kOperatorStopped;
-  // The files are deleted: neither the new text nor an earlier file of the name remains.
+  // The files are deleted: neither the new text nor an earlier file of the name remains. An
+  // output written in place (a device or a FIFO: no temporary name) is left where it is.
   if (s.object.objectFile != kNoFile) {
+    const bool inPlace = s.object.objectTemporary.empty();
     discardOutput(s, s.object.objectFile, s.object.objectTemporary);
-    files.remove(d.objectFileName);
+    if (!inPlace) files.remove(d.objectFileName);
   }
   if (d.diskListingOpen) {
+    const bool inPlace = d.listingTemporary.empty();
     discardOutput(s, d.listingFile, d.listingTemporary);
     d.diskListingOpen = false;
-    files.remove(d.listingFileName);
+    if (!inPlace) files.remove(d.listingFileName);
     s.listing.diskListingBuffer.clear();
   }
 }

@@ -1,7 +1,8 @@
 // The linker must refuse any corrupt object or library cleanly and never write outside its image
 // or a listing: the input is cut into up to four pieces at each "\xFF\x00\xFF\x00" mark; the first
 // byte chooses which are libraries and a placement; with two pieces or more the last one is the
-// text of every listing to complete, the others are the input files.
+// text of every listing to complete, the others are the input files. A link that succeeds must
+// have relocated every field as its record says.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "link/image_output.h"
 #include "link/link_listing.h"
 #include "link/linker.h"
+#include "link_check.h"
 #include "support/fake_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -45,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (r.errors.empty()) __builtin_trap();
     return 0;
   }
+  // Every field that one record relocates holds its value in the object plus its move.
+  if (!ma85::fuzz::relocationsHold(r, inputs)) __builtin_trap();
   (void)ma85::intelHexImage(r);
   (void)ma85::binaryImage(r, 0);
   (void)ma85::sRecordImage(r);

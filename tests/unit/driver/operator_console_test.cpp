@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "driver/assembler_state.h"
+#include "driver/output_files.h"
 #include "support/fake_platform.h"
 
 namespace ma85 {
@@ -120,6 +121,10 @@ TEST(OperatorConsole, Commands) {
 
 TEST(OperatorConsole, StopDeletesTheObjectAndTheDiskListing) {
   Console t("c\n");
+  // The object as the run creates it, under a temporary name, with an earlier file of its name.
+  t.fake.files.close(t.s->object.objectFile);
+  t.fake.files.files["prog.obj"] = "earlier";
+  t.s->object.objectFile = createOutput(*t.s, "prog.obj", t.s->object.objectTemporary);
   openDiskListing(*t.s);
   ASSERT_TRUE(t.s->driver.diskListingOpen);
   t.s->driver.operatorState = 1;

@@ -140,5 +140,22 @@ TEST(RunStops, NoMemoryNamesTheLineItStoppedOn) {
   }
 }
 
+TEST(RunStops, AStopLeavesAnOutputWrittenInPlace) {
+  // EXIT and Esc C delete the object and listing files, but a FIFO or a device the run writes
+  // in place is no file of the run's: it stays (the stop used to delete it).
+  for (bool operatorStop : {false, true}) {
+    FakePlatform fake("C\n");
+    fake.files.files["prog.asm"] = operatorStop ? " NOP\n NOP\n" : " NOP\n EXIT \"done\"\n";
+    fake.files.files["prog.obj"];
+    fake.files.files["prog.lst"];
+    fake.files.devices = {"prog.obj", "prog.lst"};
+    if (operatorStop) fake.console.keys.push_back(0x1B);
+    const std::vector<std::string> args{"-Q", "prog", "-D"};
+    runAssembler(args, fake.platform);
+    EXPECT_TRUE(fake.files.exists("prog.obj")) << operatorStop;
+    EXPECT_TRUE(fake.files.exists("prog.lst")) << operatorStop;
+  }
+}
+
 }  // namespace
 }  // namespace ma85

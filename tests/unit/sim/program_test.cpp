@@ -108,6 +108,12 @@ TEST(SimProgram, Runs) {
        "0002  76        HLT             PC=0003 A=12 BC=0000 DE=0000 HL=0000 SP=0000 F=00 "
        "------- T=12\n",
        0},
+      {"SID in, SOD out", {"--sid=1", "--sod", "--dump", "p.bin"},
+       bin({0x20, 0xF6, 0x40, 0x30, 0x76}), "", "",  // RIM; ORI 40H; SIM; HLT
+       "SOD 1 at 15\n"
+       "PC=0005 A=C7 BC=0000 DE=0000 HL=0000 SP=0000 F=80 S------\nIE=0 masks=7 SOD=1\n"
+       "20 T-states, 4 instructions\n",
+       0},
       {"clock", {"--clock", "2000000", "p.bin"}, kTwoInstructions, "", "",
        "12 T-states take 0.000006 s at 2000000 Hz\n", 0},
       {"TRAP from the command line", {"--trap", "100", "--exit-port", "1", "p.bin"},
