@@ -1,11 +1,19 @@
 # ma85 — build, run the bundled example, run the tests.
 BUILD      ?= build
 SANBUILD   ?= build-san
+RELBUILD   ?= build-release
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Further CMake settings for the build and test trees, such as -DMA85_WERROR=ON.
+CMAKE_ARGS ?=
+CMAKE_GEN  := cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 PREFIX     ?= /usr/local
+CLANG_FORMAT ?= clang-format
+# The files `make format` and `make format-check` look at: every C++ file git knows, or the ones
+# named (make format FILES="src/x.cpp src/x.h").
+FILES      ?= $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: all build run test test-plain test-sanitize bench fuzz fuzz-run install package clean
+.PHONY: all build run test test-plain test-sanitize bench fuzz fuzz-run release install package \
+	format format-check clean
 
 all: build
 
@@ -39,13 +47,28 @@ bench:
 	python3 bench/measure.py --program build-bench/ma85 --generator bench/gen8085.py
 	@for b in build-bench/bench/bench_*; do [ -x $$b ] && $$b; done
 
-# The programs into $(PREFIX)/bin and their manual pages into $(PREFIX)/share/man/man1.
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# The programs as they are shipped (and measured by `make bench`): a Release build, optimised
+# across files, without the tests.
+release:
+	cmake -S . -B $(RELBUILD) -DCMAKE_BUILD_TYPE=Release -DMA85_TESTS=OFF
+	cmake --build $(RELBUILD) -j $(JOBS)
 
-# A Debian package of the same files, in $(BUILD).
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Release programs, stripped, into $(PREFIX)/bin and their manual pages into
+# $(PREFIX)/share/man/man1.
+install: release
+	cmake --install $(RELBUILD) --prefix $(PREFIX) --strip
+
+# A Debian package of the same files (stripped), in $(RELBUILD).
+package: release
+	cd $(RELBUILD) && cpack -G DEB
+
+# Lays out the C++ files by .clang-format; format-check only reports, with status 1, the files
+# that differ from that layout.
+format:
+	$(CLANG_FORMAT) -i $(FILES)
+
+format-check:
+	$(CLANG_FORMAT) --dry-run --Werror $(FILES)
 
 # libFuzzer targets (clang): build-fuzz/tests/fuzz/fuzz_assembler, fuzz_object_dump and
 # fuzz_linker.
@@ -67,4 +90,4 @@ fuzz-run: fuzz
 	build-fuzz/tests/fuzz/fuzz_assembler -max_total_time=$(FUZZTIME) -max_len=4096 build-fuzz/corpus build-fuzz/seeds
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(SANBUILD) $(RELBUILD) build-bench build-fuzz

@@ -17,11 +17,11 @@
 #include "driver/output_files.h"
 #include "driver/setup.h"
 #include "expr/evaluator.h"
+#include "format/records.h"
 #include "listing/listing.h"
 #include "listing/symbol_listing.h"
 #include "listing/title_summary.h"
 #include "macro/macro.h"
-#include "object/object_format.h"
 #include "object/object_writer.h"
 #include "source/source_reader.h"
 #include "statement/line_processor.h"
@@ -184,9 +184,8 @@ void startPass2(AssemblerState& s) {
   enterCommandDefines(s);
   if (linkListing) {
     // Staged after the per-pass reset so that it goes out with the first line of pass 2.
-    std::vector<uint8_t>& r = s.object.listingLinkRecords;
-    r.push_back(rec::kListingStart);
-    for (int shift = 0; shift < 32; shift += 8) r.push_back(uint8_t(listingStart >> shift));
+    stageRecord(s.object.listingLinkRecords, ListingStartRecord{listingStart},
+                kListingStartRecordSize, encodeListingStart);
   }
   l.linesOnPage = static_cast<uint16_t>(l.topMargin + 15 + (linkListing ? 1 : 0));
 }

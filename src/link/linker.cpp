@@ -6,7 +6,7 @@
 #include <set>
 #include <span>
 
-#include "object/object_format.h"
+#include "format/object_format.h"
 
 namespace ma85 {
 
@@ -327,149 +327,186 @@ class Linker {
       r_.image[(addr + i) & 0xFFFF] = static_cast<uint8_t>(v >> (8 * i));
   }
 
-  void applyRecords(std::size_t m) {
-    LinkedModule& lm = r_.modules[m];
-    const ObjectModule& om = *lm.object;
-    const std::string& bytes = inputs_[lm.fileIndex].bytes;
-    std::vector<int64_t> counter(om.sections.size(), 0);
-    unsigned sect = 0;
+  // What applying one module's records carries from one record to the next.
+  struct ModuleRecords {
+    ModuleRecords(std::size_t index, LinkedModule& linked, const std::string& file)
+        : m(index), lm(linked), om(*linked.object), bytes(file), counter(om.sections.size(), 0) {
+      job.module = index;
+    }
+    std::size_t m;
+    LinkedModule& lm;
+    const ObjectModule& om;
+    const std::string& bytes;     // the input file the code records point into
+    std::vector<int64_t> counter;  // the location counter of each section
+    unsigned sect = 0;             // the selected section
+    // The last code record: where it went and how many bytes it placed.
     bool haveCode = false;
     uint32_t codeAddress = 0;
     unsigned codeCount = 0;
     ListingJob job;
-    job.module = m;
-    auto sectionOk = [&](const ObjectRecord& rec, unsigned s) {
-      if (s < om.sections.size()) return true;
-      moduleError(lm, rec, "section " + std::to_string(s) + " is not in the section table");
-      return false;
-    };
+  };
+
+  bool sectionOk(ModuleRecords& k, const ObjectRecord& rec, unsigned s) {
+    if (s < k.om.sections.size()) return true;
+    moduleError(k.lm, rec, "section " + std::to_string(s) + " is not in the section table");
+    return false;
+  }
+
+  void applyRecords(std::size_t m) {
+    LinkedModule& lm = r_.modules[m];
+    ModuleRecords k(m, lm, inputs_[lm.fileIndex].bytes);
     const std::size_t errorsBefore = r_.errors.size();
-    for (const ObjectRecord& rec : om.records) {
+    for (const ObjectRecord& rec : k.om.records) {
       if (r_.errors.size() > errorsBefore + 20) return;  // enough said about one module
-      switch (rec.code) {
-        case rec::kSectionSelect:
-          if (sectionOk(rec, rec.section)) sect = rec.section;
-          break;
-        case rec::kLocation:
-          if (sect >= counter.size()) break;
-          if (!fitsAddressSpace(rec.value, 0xFFFF)) {
-            moduleError(lm, rec, "location outside 0000H-0FFFFH");
-            break;
-          }
-          counter[sect] = static_cast<int64_t>(rec.value.wide());
-          break;
-        case rec::kCode: {
-          if (sect >= counter.size()) {
-            moduleError(lm, rec, "code outside every section");
-            break;
-          }
-          const int64_t at = counter[sect] + lm.delta[sect];
-          if (at < 0 || at + rec.count > 0x10000) {
-            moduleError(lm, rec, "code placed outside 0000H-0FFFFH");
-            break;
-          }
-          {
-            // Code outside the size its section table states would land on what is placed
-            // next to the section.
-            const ObjectSection& os = om.sections[sect];
-            const auto origin = static_cast<int64_t>(os.origin.wide());
-            const int64_t end = origin + static_cast<int64_t>(os.size.wide());
-            if (counter[sect] < origin || counter[sect] + rec.count > end) {
-              error(std::string(counter[sect] < origin ? "code before the start of section "
-                                                       : "code past the end of section ") +
-                    std::string(nameView(os.name)) + " of " + lm.label);
-              return;
-            }
-          }
-          codeAddress = static_cast<uint32_t>(at);
-          codeCount = rec.count;
-          haveCode = true;
-          for (unsigned i = 0; i < rec.count; ++i) {
-            const uint32_t a = codeAddress + i;
-            if (r_.used[a]) {
-              moduleError(lm, rec,
-                          "byte at " + hex4(a) + " is placed a second time (" +
-                              r_.modules[static_cast<std::size_t>(owner_[a])].label +
-                              " placed it first)");
-              break;
-            }
-            r_.used[a] = 1;
-            owner_[a] = static_cast<int32_t>(m);
-            r_.image[a] = static_cast<uint8_t>(bytes[rec.dataAt + i]);
-          }
-          counter[sect] += rec.count;
-          break;
-        }
-        case rec::kRelocation:
-        case rec::kExternalReference:
-          relocate(lm, rec, haveCode, codeAddress, codeCount);
-          break;
-        case rec::kStartAddress:
-          if (start_) {
-            warning(lm.label + ": start address ignored; " + startModule_ + " gives one already");
-            break;
-          }
-          if (rec.type == 2) {
-            if (!sectionOk(rec, rec.section)) break;
-            start_ = signedValue(rec.value) + lm.delta[rec.section];
-          } else {
-            start_ = signedValue(rec.value);
-          }
-          startModule_ = lm.label;
-          break;
-        case rec::kComment:
-          lm.comments.push_back(rec.text);
-          break;
-        case rec::kListingName:
-          job.file = rec.text;
-          break;
-        case rec::kListingStart:
-          job.startPositions.push_back(rec.position);
-          break;
-        case rec::kListingLinePosition: {
-          ListingEdit e;
-          e.what = ListingEdit::What::LineAddress;
-          e.position = rec.position;
-          e.delta = sect < lm.delta.size() ? lm.delta[sect] : 0;
-          job.edits.push_back(e);
-          break;
-        }
-        case rec::kListingAddress:
-        case rec::kListingValuePosition:
-          if (!sectionOk(rec, rec.section)) break;
-          job.edits.push_back(addressEdit(rec.position, rec.value16 + lm.delta[rec.section]));
-          break;
-        case rec::kListingBytePosition:
-          if (!haveCode || rec.index >= codeCount) {
-            moduleError(lm, rec, "listing byte outside the code record before it");
-            break;
-          }
-          {
-            ListingEdit e;
-            e.what = ListingEdit::What::Byte;
-            e.position = rec.position;
-            e.value = codeAddress + rec.index;
-            job.edits.push_back(e);
-          }
-          break;
-        default:
-          break;
+      if (!applyRecord(k, rec)) return;
+    }
+    for (const ObjectRecord& rec : k.om.debug) applyDebugRecord(k, rec);
+    if (!k.job.file.empty() && options_.completeListings) r_.listings.push_back(std::move(k.job));
+  }
+
+  /// One record; false when the module can be linked no further.
+  bool applyRecord(ModuleRecords& k, const ObjectRecord& rec) {
+    switch (rec.code) {
+      case rec::kSectionSelect:
+        if (sectionOk(k, rec, rec.section)) k.sect = rec.section;
+        break;
+      case rec::kLocation:
+        setLocation(k, rec);
+        break;
+      case rec::kCode:
+        return placeCode(k, rec);
+      case rec::kRelocation:
+      case rec::kExternalReference:
+        relocate(k.lm, rec, k.haveCode, k.codeAddress, k.codeCount);
+        break;
+      case rec::kStartAddress:
+        takeStartAddress(k, rec);
+        break;
+      case rec::kComment:
+        k.lm.comments.push_back(rec.text);
+        break;
+      case rec::kListingName:
+        k.job.file = rec.text;
+        break;
+      case rec::kListingStart:
+        k.job.startPositions.push_back(rec.position);
+        break;
+      case rec::kListingLinePosition:
+        noteLineAddress(k, rec);
+        break;
+      case rec::kListingAddress:
+      case rec::kListingValuePosition:
+        if (sectionOk(k, rec, rec.section))
+          k.job.edits.push_back(addressEdit(rec.position, rec.value16 + k.lm.delta[rec.section]));
+        break;
+      case rec::kListingBytePosition:
+        noteListedByte(k, rec);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  void setLocation(ModuleRecords& k, const ObjectRecord& rec) {
+    if (k.sect >= k.counter.size()) return;
+    if (!fitsAddressSpace(rec.value, 0xFFFF)) {
+      moduleError(k.lm, rec, "location outside 0000H-0FFFFH");
+      return;
+    }
+    k.counter[k.sect] = static_cast<int64_t>(rec.value.wide());
+  }
+
+  /// False when the code lies outside its section, where the module can be linked no further.
+  bool placeCode(ModuleRecords& k, const ObjectRecord& rec) {
+    if (k.sect >= k.counter.size()) {
+      moduleError(k.lm, rec, "code outside every section");
+      return true;
+    }
+    const int64_t at = k.counter[k.sect] + k.lm.delta[k.sect];
+    if (at < 0 || at + rec.count > 0x10000) {
+      moduleError(k.lm, rec, "code placed outside 0000H-0FFFFH");
+      return true;
+    }
+    {
+      // Code outside the size its section table states would land on what is placed
+      // next to the section.
+      const ObjectSection& os = k.om.sections[k.sect];
+      const auto origin = static_cast<int64_t>(os.origin.wide());
+      const int64_t end = origin + static_cast<int64_t>(os.size.wide());
+      if (k.counter[k.sect] < origin || k.counter[k.sect] + rec.count > end) {
+        error(std::string(k.counter[k.sect] < origin ? "code before the start of section "
+                                                     : "code past the end of section ") +
+              std::string(nameView(os.name)) + " of " + k.lm.label);
+        return false;
       }
     }
-    // The symbol table's records: a value's digits stand one place after the noted position.
-    for (const ObjectRecord& rec : om.debug) {
-      if (rec.code == rec::kListingValuePosition) {
-        if (!sectionOk(rec, rec.section)) continue;
-        job.edits.push_back(addressEdit(rec.position + 1, rec.value16 + lm.delta[rec.section]));
-      } else if (rec.code == rec::kListingExternalPosition) {
-        auto it = publicValue_.find(rec.text);
-        if (it == publicValue_.end()) continue;
-        ListingEdit e = addressEdit(rec.position, it->second);
-        e.text += " Ext";
-        job.edits.push_back(e);
+    k.codeAddress = static_cast<uint32_t>(at);
+    k.codeCount = rec.count;
+    k.haveCode = true;
+    for (unsigned i = 0; i < rec.count; ++i) {
+      const uint32_t a = k.codeAddress + i;
+      if (r_.used[a]) {
+        moduleError(k.lm, rec,
+                    "byte at " + hex4(a) + " is placed a second time (" +
+                        r_.modules[static_cast<std::size_t>(owner_[a])].label +
+                        " placed it first)");
+        break;
       }
+      r_.used[a] = 1;
+      owner_[a] = static_cast<int32_t>(k.m);
+      r_.image[a] = static_cast<uint8_t>(k.bytes[rec.dataAt + i]);
     }
-    if (!job.file.empty() && options_.completeListings) r_.listings.push_back(std::move(job));
+    k.counter[k.sect] += rec.count;
+    return true;
+  }
+
+  void takeStartAddress(ModuleRecords& k, const ObjectRecord& rec) {
+    if (start_) {
+      warning(k.lm.label + ": start address ignored; " + startModule_ + " gives one already");
+      return;
+    }
+    if (rec.type == 2) {
+      if (!sectionOk(k, rec, rec.section)) return;
+      start_ = signedValue(rec.value) + k.lm.delta[rec.section];
+    } else {
+      start_ = signedValue(rec.value);
+    }
+    startModule_ = k.lm.label;
+  }
+
+  void noteLineAddress(ModuleRecords& k, const ObjectRecord& rec) {
+    ListingEdit e;
+    e.what = ListingEdit::What::LineAddress;
+    e.position = rec.position;
+    e.delta = k.sect < k.lm.delta.size() ? k.lm.delta[k.sect] : 0;
+    k.job.edits.push_back(e);
+  }
+
+  void noteListedByte(ModuleRecords& k, const ObjectRecord& rec) {
+    if (!k.haveCode || rec.index >= k.codeCount) {
+      moduleError(k.lm, rec, "listing byte outside the code record before it");
+      return;
+    }
+    ListingEdit e;
+    e.what = ListingEdit::What::Byte;
+    e.position = rec.position;
+    e.value = k.codeAddress + rec.index;
+    k.job.edits.push_back(e);
+  }
+
+  // The symbol table's records: a value's digits stand one place after the noted position.
+  void applyDebugRecord(ModuleRecords& k, const ObjectRecord& rec) {
+    if (rec.code == rec::kListingValuePosition) {
+      if (!sectionOk(k, rec, rec.section)) return;
+      k.job.edits.push_back(addressEdit(rec.position + 1, rec.value16 + k.lm.delta[rec.section]));
+    } else if (rec.code == rec::kListingExternalPosition) {
+      auto it = publicValue_.find(rec.text);
+      if (it == publicValue_.end()) return;
+      ListingEdit e = addressEdit(rec.position, it->second);
+      e.text += " Ext";
+      k.job.edits.push_back(e);
+    }
   }
 
   static ListingEdit addressEdit(uint32_t position, int64_t value) {

@@ -7,9 +7,10 @@
 
 #include "driver/assembler_state.h"
 #include "driver/operator_console.h"
+#include "format/records.h"
 #include "listing/error_lines.h"
 #include "listing/symbol_listing.h"
-#include "object/object_format.h"
+#include "object/object_writer.h"
 
 namespace ma85 {
 
@@ -42,14 +43,10 @@ void noteListingPosition(AssemblerState& s) {
   s.listing.listingPosition = diskListingPosition(s);
 }
 
-void putLittle(std::vector<uint8_t>& records, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) records.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-void stageListingRecord(AssemblerState& s, uint8_t code, uint32_t position) {
-  std::vector<uint8_t>& r = s.object.listingLinkRecords;
-  r.push_back(code);
-  putLittle(r, position, 4);
+/// Stages a link-listing record of the line.
+template <typename Record, typename Encode>
+void stageListingRecord(AssemblerState& s, const Record& r, std::size_t size, Encode encode) {
+  stageRecord(s.object.listingLinkRecords, r, size, encode);
 }
 
 void listAddressField(AssemblerState& s) {
@@ -68,12 +65,12 @@ void listAddressField(AssemblerState& s) {
   appendBlanks(out, 3);
   if (!linkListing) return;
   if (line.addressRecordLine) {
-    stageListingRecord(s, rec::kListingAddress, s.listing.listingPosition);
-    std::vector<uint8_t>& r = s.object.listingLinkRecords;
-    r.push_back(static_cast<uint8_t>(s.sections.currentSection));
-    putLittle(r, address, 2);
+    const ListingAddressRecord r{s.listing.listingPosition,
+                                 static_cast<uint8_t>(s.sections.currentSection), address};
+    stageListingRecord(s, r, kListingAddressRecordSize, encodeListingAddress);
   } else {
-    stageListingRecord(s, rec::kListingLinePosition, s.listing.listingPosition);
+    stageListingRecord(s, ListingLinePositionRecord{s.listing.listingPosition},
+                       kListingLinePositionRecordSize, encodeListingLinePosition);
   }
 }
 
@@ -82,8 +79,8 @@ void listAddressField(AssemblerState& s) {
 void listCodeByte(AssemblerState& s, std::size_t index) {
   hexByte(s, s.line.lineCode[index]);
   if (s.object.linkListing && s.object.relocatedByteMarks[index]) {
-    stageListingRecord(s, rec::kListingBytePosition, s.listing.listingPosition);
-    s.object.listingLinkRecords.push_back(static_cast<uint8_t>(index));
+    const ListingBytePositionRecord r{s.listing.listingPosition, static_cast<uint8_t>(index)};
+    stageListingRecord(s, r, kListingBytePositionRecordSize, encodeListingBytePosition);
   }
 }
 
@@ -132,10 +129,8 @@ int listCodeField(AssemblerState& s, std::size_t& next) {
     hexByte(s, static_cast<uint8_t>(value));
     const OperandAttributes& operand = s.expr.slot(1);
     if (linkListing && operand.relocatable) {
-      stageListingRecord(s, rec::kListingValuePosition, s.listing.listingPosition);
-      std::vector<uint8_t>& r = s.object.listingLinkRecords;
-      r.push_back(operand.sectionIndex);
-      putLittle(r, value, 2);
+      const ListingValuePositionRecord r{s.listing.listingPosition, operand.sectionIndex, value};
+      stageListingRecord(s, r, kListingValuePositionRecordSize, encodeListingValuePosition);
     }
     return 4;
   }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "driver/assembler_state.h"
+#include "format/records.h"
 #include "listing/listing.h"
-#include "object/object_format.h"
 #include "object/object_writer.h"
 
 namespace ma85 {
@@ -100,30 +100,19 @@ void appendNumber(ListingLine& out, uint16_t value) {
   out.append(text, 5);
 }
 
-void putLittle32(std::array<uint8_t, kLineCodeSize>& code, uint16_t& at, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) code[at++] = static_cast<uint8_t>(value >> shift);
-}
-
-/// Writes the bytes staged in lineCode to the object file and empties it.
-void writeDebugRecord(AssemblerState& s) {
+/// Stages one record of the debug part in lineCode, writes it to the object file and empties
+/// lineCode; every such record is far shorter than lineCode.
+template <typename Record, typename Encode>
+void writeDebugRecord(AssemblerState& s, const Record& r, Encode encode) {
+  s.line.lineCodeLength = static_cast<uint16_t>(encode(r, s.line.lineCode.data()));
   writeStaged(s);
   s.line.lineCodeLength = 0;
 }
 
 void writeDebugSymbolRecord(AssemblerState& s, const SymbolRecord& r) {
-  std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
-  const std::string_view name = nameView(r.name);
-  uint16_t at = 0;
-  code[at++] = rec::kDebugSymbol;
-  code[at++] = static_cast<uint8_t>(name.size());
-  for (char c : name) code[at++] = static_cast<uint8_t>(c);
-  code[at++] = r.kind;
-  for (int i = 0; i < 5; ++i) code[at++] = 0;
-  code[at++] = r.section;
-  code[at++] = r.value.byte(0);
-  code[at++] = r.value.byte(1);
-  s.line.lineCodeLength = at;
-  writeDebugRecord(s);
+  static_assert(kDebugSymbolRecordMaxSize <= kLineCodeSize);
+  writeDebugRecord(s, DebugSymbolRecord{nameView(r.name), r.kind, r.section, r.value.low16()},
+                   encodeDebugSymbol);
 }
 
 /// Prints what listingLine holds, flushes the disk listing and answers where the next
@@ -133,32 +122,15 @@ uint32_t noteListingPosition(AssemblerState& s) {
   return diskListingPosition(s);
 }
 
-/// The head that the symbol listing's position records share: record code, position, section.
-uint16_t startPositionRecord(AssemblerState& s, uint8_t record, uint32_t position,
-                             const SymbolRecord& r) {
-  std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
-  uint16_t at = 0;
-  code[at++] = record;
-  putLittle32(code, at, position);
-  code[at++] = r.section;
-  return at;
-}
-
 void writeExternalPosition(AssemblerState& s, const SymbolRecord& r, uint32_t position) {
-  std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
-  uint16_t at = startPositionRecord(s, rec::kListingExternalPosition, position, r);
-  for (char c : r.name) code[at++] = static_cast<uint8_t>(c);
-  s.line.lineCodeLength = at;
-  writeDebugRecord(s);
+  static_assert(kListingExternalPositionRecordSize <= kLineCodeSize);
+  writeDebugRecord(s, ListingExternalPositionRecord{position, r.section, r.name},
+                   encodeListingExternalPosition);
 }
 
 void writeValuePosition(AssemblerState& s, const SymbolRecord& r, uint32_t position) {
-  std::array<uint8_t, kLineCodeSize>& code = s.line.lineCode;
-  uint16_t at = startPositionRecord(s, rec::kListingValuePosition, position, r);
-  code[at++] = r.value.byte(0);
-  code[at++] = r.value.byte(1);
-  s.line.lineCodeLength = at;
-  writeDebugRecord(s);
+  writeDebugRecord(s, ListingValuePositionRecord{position, r.section, r.value.low16()},
+                   encodeListingValuePosition);
 }
 
 /// One symbol's line and its continuation lines. False when the operator stopped the run.

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "object/object_format.h"
+#include "format/object_format.h"
 #include "object/object_reader.h"
 #include "statement/symbol_record.h"
 

@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "format/records.h"
+#include "format/section_entry.h"
+
 namespace ma85 {
 
 std::string ObjectModule::optionText() const {
@@ -42,20 +45,6 @@ class Reader {
   std::size_t left() const { return file_.size() - pos_; }
   bool have(std::size_t n) const { return n <= left(); }
   uint8_t byteAt(std::size_t at) const { return file_[at]; }
-  uint32_t little(std::size_t at, int count) const {
-    uint32_t v = 0;
-    for (int i = count - 1; i >= 0; --i) v = (v << 8) | file_[at + static_cast<std::size_t>(i)];
-    return v;
-  }
-  std::string textAt(std::size_t at, std::size_t count) const {
-    return std::string(reinterpret_cast<const char*>(file_.data() + at), count);
-  }
-  // A zero-padded name field: the characters before the first zero.
-  std::string nameAt(std::size_t at, std::size_t width) const {
-    std::size_t n = 0;
-    while (n < width && byteAt(at + n) != 0) ++n;
-    return textAt(at, n);
-  }
 
   bool fail(const char* format, ...) __attribute__((format(printf, 2, 3))) {
     char buf[160];
@@ -79,21 +68,7 @@ class Reader {
     if (m.signature != hdr::kSignatureLast && m.signature != hdr::kSignatureChained) {
       return fail("bad module signature 0x%02X at offset 0x%zX", m.signature, h);
     }
-    m.processor = byteAt(h + hdr::kProcessor);
-    m.segmentDigits = byteAt(h + hdr::kSegmentDigits);
-    m.addressDigits = byteAt(h + hdr::kAddressDigits);
-    m.publicPosition = little(h + hdr::kPublicPosition, 4);
-    m.sectionTablePosition = little(h + hdr::kSectionTablePosition, 4);
-    m.debugPosition = little(h + hdr::kDebugPosition, 4);
-    m.format = byteAt(h + hdr::kFormat);
-    m.recordSize = byteAt(h + hdr::kRecordSize);
-    m.fillCharacter = byteAt(h + hdr::kFillCharacter);
-    for (std::size_t i = 0; i < kOptionAreaSize; ++i) m.options[i] = byteAt(h + hdr::kOptions + i);
-    m.nextModule = little(h + hdr::kNextModule, 4);
-    m.length = little(h + hdr::kModuleLength, 4);
-    for (std::size_t i = 0; i < kNameSize; ++i)
-      m.moduleName[i] = static_cast<char>(byteAt(h + hdr::kModuleName + i));
-    m.externalCount = static_cast<uint16_t>(little(h + hdr::kExternalCount, 2));
+    static_cast<ModuleHeader&>(m) = decodeModuleHeader(&file_[h]);
     if (visitor_) visitor_->header(m);
     pos_ += kModuleHeaderSize;
 
@@ -118,10 +93,11 @@ class Reader {
       return fail("public symbol position 0x%X does not match offset 0x%zX", m.publicPosition,
                   pos_);
     }
-    if (!have(2)) return truncated("public symbol count", pos_);
-    const uint32_t publicCount = little(pos_, 2);
+    uint16_t publicCount = 0;
+    if (!decodePublicCount(file_.subspan(pos_), publicCount))
+      return truncated("public symbol count", pos_);
     if (visitor_) visitor_->publicCount(pos_, publicCount);
-    pos_ += 2;
+    pos_ += kPublicCountSize;
     for (uint32_t i = 0; i < publicCount; ++i) {
       if (!have(kSymbolImageSize)) return truncated("public symbol record", pos_);
       m.publics.push_back(SymbolRecord::decode(&file_[pos_]));
@@ -159,19 +135,20 @@ class Reader {
   }
 
   bool sectionTable(ObjectModule& m) {
-    if (!have(1)) return truncated("section table", pos_);
+    if (!have(kSectionCountSize)) return truncated("section table", pos_);
     const unsigned count = byteAt(pos_);
     if (visitor_) visitor_->sectionCount(pos_, count);
-    ++pos_;
+    pos_ += kSectionCountSize;
     for (unsigned i = 0; i < count; ++i) {
       if (!have(kSectionEntrySize)) return truncated("section table entry", pos_);
       const std::size_t at = pos_;
+      const SectionImage image = decodeSectionImage(&file_[at]);
       ObjectSection s;
-      for (std::size_t k = 0; k < kNameSize; ++k) s.name[k] = static_cast<char>(byteAt(at + k));
-      s.origin = Int80::fromBytes(&file_[at + 32]);
-      s.originSegment = static_cast<uint16_t>(little(at + 42, 2));
-      s.size = Int80::fromBytes(&file_[at + 44]);
-      s.used = byteAt(at + 54);
+      s.name = image.name;
+      s.origin = Int80::fromBytes(image.origin.data());
+      s.originSegment = image.originSegment;
+      s.size = Int80::fromBytes(image.size.data());
+      s.used = image.used;
       m.sections.push_back(s);
       if (visitor_) visitor_->section(at, i, m.sections.back());
       pos_ += kSectionEntrySize;
@@ -196,152 +173,133 @@ class Reader {
     }
   }
 
-  // Fixed part of a record: the code and `size` bytes after it.
-  bool fixed(std::size_t at, std::size_t size) {
-    if (!have(1 + size)) return truncated("record", at);
-    return true;
+  // What a decoder found wrong with the record at `at`, in words.
+  bool refuse(const ObjectRecord& r, const Decoded& d) {
+    const std::size_t at = r.at;
+    switch (d.fault) {
+      case RecordFault::Empty:
+        return fail("empty code record at offset 0x%zX", at);
+      case RecordFault::UnknownKind:
+        if (r.code == rec::kRelocation)
+          return fail("unknown relocation kind 0x%02zX at offset 0x%zX", d.detail, at);
+        if (r.code == rec::kExternalReference)
+          return fail("unknown external reference kind 0x%02zX at offset 0x%zX", d.detail, at);
+        return fail("unknown start address type %zu at offset 0x%zX", d.detail, at);
+      case RecordFault::TooLong:
+        if (r.code == rec::kDebugSymbol)
+          return fail("debug symbol name of %zu characters at offset 0x%zX", d.detail, at);
+        return fail("comment record of %zu characters at offset 0x%zX", d.detail, at);
+      case RecordFault::Truncated:
+      case RecordFault::None:
+        break;
+    }
+    return truncated("record", at);
   }
 
-  // A zero-ended text starting at `from`; its length, without the zero, in `length`.
-  bool zeroEnded(std::size_t at, std::size_t from, std::size_t& length) {
-    length = 0;
-    while (from + length < file_.size() && byteAt(from + length) != 0) ++length;
-    if (from + length >= file_.size()) return truncated("record", at);
+  // Decodes the record at r.at into its own type, then `take` copies the fields into `r`.
+  template <typename Record, typename Decode, typename Take>
+  bool decoded(ObjectRecord& r, Decode decode, Take take) {
+    Record record;
+    const Decoded d = decode(file_.subspan(r.at), record);
+    if (!d) return refuse(r, d);
+    take(record);
+    pos_ = r.at + d.size;
     return true;
   }
 
   bool record(ObjectRecord& r) {
-    const std::size_t at = r.at;
-    const std::size_t p = at + 1;  // first byte after the code
     switch (r.code) {
-      case rec::kCode: {
-        if (!fixed(at, 1)) return false;
-        const std::size_t n = byteAt(p);
-        if (n == 0) return fail("empty code record at offset 0x%zX", at);
-        if (!fixed(at, 1 + n)) return false;
-        r.count = static_cast<uint8_t>(n);
-        r.dataAt = p + 1;
-        pos_ = p + 1 + n;
-        return true;
-      }
-      case rec::kRelocation: {
-        if (!fixed(at, 3)) return false;
-        const uint8_t k = byteAt(p);
-        if (k != relkind::kWord && k != relkind::kLow8 && k != relkind::kHigh8 &&
-            k != relkind::kLong && k != relkind::kHigh16) {
-          return fail("unknown relocation kind 0x%02X at offset 0x%zX", k, at);
-        }
-        const bool low = relocationKindHasLowByte(k);
-        if (!fixed(at, 3 + (low ? 1 : 0))) return false;
-        r.kind = k;
-        r.offset = byteAt(p + 1);
-        r.section = byteAt(p + 2);
-        if (low) r.lowByte = byteAt(p + 3);
-        pos_ = p + 3 + (low ? 1 : 0);
-        return true;
-      }
-      case rec::kExternalReference: {
-        if (!fixed(at, 4)) return false;
-        const uint8_t k = byteAt(p + 3);
-        if (k != extkind::kWord && k != extkind::kByte && k != extkind::kLong &&
-            k != extkind::kLow8 && k != extkind::kHigh8 && k != extkind::kHigh16) {
-          return fail("unknown external reference kind 0x%02X at offset 0x%zX", k, at);
-        }
-        const bool low = externalKindHasLowByte(k);
-        if (!fixed(at, 4 + (low ? 1 : 0))) return false;
-        r.external = static_cast<uint16_t>(little(p, 2));
-        r.offset = byteAt(p + 2);
-        r.kind = k;
-        if (low) r.lowByte = byteAt(p + 4);
-        pos_ = p + 4 + (low ? 1 : 0);
-        return true;
-      }
+      case rec::kCode:
+        return decoded<CodeRecord>(r, decodeCodeRecord, [&](const CodeRecord& c) {
+          r.count = static_cast<uint8_t>(c.bytes.size());
+          r.dataAt = r.at + kCodeHeadSize;
+        });
+      case rec::kRelocation:
+        return decoded<RelocationRecord>(r, decodeRelocation, [&](const RelocationRecord& c) {
+          r.kind = c.kind;
+          r.offset = c.offset;
+          r.section = c.section;
+          r.lowByte = c.lowByte;
+        });
+      case rec::kExternalReference:
+        return decoded<ExternalReferenceRecord>(
+            r, decodeExternalReference, [&](const ExternalReferenceRecord& c) {
+              r.external = c.external;
+              r.offset = c.offset;
+              r.kind = c.kind;
+              r.lowByte = c.lowByte;
+            });
       case rec::kSectionSelect:
-        if (!fixed(at, 1)) return false;
-        r.section = byteAt(p);
-        pos_ = p + 1;
-        return true;
+        return decoded<SectionSelectRecord>(
+            r, decodeSectionSelect, [&](const SectionSelectRecord& c) { r.section = c.section; });
       case rec::kLocation:
-        if (!fixed(at, 12)) return false;
-        r.segment = static_cast<uint16_t>(little(p, 2));
-        r.value = Int80::fromBytes(&file_[p + 2]);
-        pos_ = p + 12;
-        return true;
-      case rec::kStartAddress: {
-        if (!fixed(at, 13)) return false;
-        const uint8_t type = byteAt(p + 12);
-        if (type != 1 && type != 2) {
-          return fail("unknown start address type %u at offset 0x%zX", type, at);
-        }
-        if (!fixed(at, 13 + (type == 2 ? 1 : 0))) return false;
-        r.segment = static_cast<uint16_t>(little(p, 2));
-        r.value = Int80::fromBytes(&file_[p + 2]);
-        r.type = type;
-        if (type == 2) r.section = byteAt(p + 13);
-        pos_ = p + 13 + (type == 2 ? 1 : 0);
-        return true;
-      }
-      case rec::kDebugSymbol: {
-        if (!fixed(at, 1)) return false;
-        const std::size_t n = byteAt(p);
-        if (n > kNameSize)
-          return fail("debug symbol name of %zu characters at offset 0x%zX", n, at);
-        if (!fixed(at, 1 + n + 9)) return false;
-        const std::size_t q = p + 1 + n;  // the flags
-        r.text = textAt(p + 1, n);
-        r.flags = byteAt(q);
-        r.section = byteAt(q + 6);
-        r.value16 = static_cast<uint16_t>(little(q + 7, 2));
-        pos_ = q + 9;
-        return true;
-      }
+        return decoded<LocationRecord>(r, decodeLocation, [&](const LocationRecord& c) {
+          r.segment = c.segment;
+          r.value = Int80::fromBytes(c.value.data());
+        });
+      case rec::kStartAddress:
+        return decoded<StartAddressRecord>(r, decodeStartAddress, [&](const StartAddressRecord& c) {
+          r.segment = c.segment;
+          r.value = Int80::fromBytes(c.value.data());
+          r.type = c.type;
+          r.section = c.section;
+        });
+      case rec::kDebugSymbol:
+        return decoded<DebugSymbolRecord>(r, decodeDebugSymbol, [&](const DebugSymbolRecord& c) {
+          r.text = std::string(c.name);
+          r.flags = c.flags;
+          r.section = c.section;
+          r.value16 = c.value;
+        });
       case rec::kComment:
-      case rec::kListingName: {
-        std::size_t n = 0;
-        if (!zeroEnded(at, p, n)) return false;
-        if (r.code == rec::kComment && n > kCommentTextLimit) {
-          return fail("comment record of %zu characters at offset 0x%zX", n, at);
-        }
-        r.text = textAt(p, n);
-        pos_ = p + n + 1;
-        return true;
-      }
+        return decoded<CommentRecord>(
+            r, decodeComment, [&](const CommentRecord& c) { r.text = std::string(c.text); });
+      case rec::kListingName:
+        return decoded<ListingNameRecord>(r, decodeListingName, [&](const ListingNameRecord& c) {
+          r.text = std::string(c.name);
+        });
       case rec::kListingBytePosition:
-        if (!fixed(at, 5)) return false;
-        r.position = little(p, 4);
-        r.index = byteAt(p + 4);
-        pos_ = p + 5;
-        return true;
+        return decoded<ListingBytePositionRecord>(
+            r, decodeListingBytePosition, [&](const ListingBytePositionRecord& c) {
+              r.position = c.position;
+              r.index = c.index;
+            });
       case rec::kListingLinePosition:
+        return decoded<ListingLinePositionRecord>(
+            r, decodeListingLinePosition,
+            [&](const ListingLinePositionRecord& c) { r.position = c.position; });
       case rec::kListingStart:
-        if (!fixed(at, 4)) return false;
-        r.position = little(p, 4);
-        pos_ = p + 4;
-        return true;
+        return decoded<ListingStartRecord>(
+            r, decodeListingStart, [&](const ListingStartRecord& c) { r.position = c.position; });
       case rec::kListingValuePosition:
+        return decoded<ListingValuePositionRecord>(
+            r, decodeListingValuePosition, [&](const ListingValuePositionRecord& c) {
+              r.position = c.position;
+              r.section = c.section;
+              r.value16 = c.value;
+            });
       case rec::kListingAddress:
-        if (!fixed(at, 7)) return false;
-        r.position = little(p, 4);
-        r.section = byteAt(p + 4);
-        r.value16 = static_cast<uint16_t>(little(p + 5, 2));
-        pos_ = p + 7;
-        return true;
+        return decoded<ListingAddressRecord>(
+            r, decodeListingAddress, [&](const ListingAddressRecord& c) {
+              r.position = c.position;
+              r.section = c.section;
+              r.value16 = c.address;
+            });
       case rec::kCrossReferenceMark:
-        pos_ = p;
-        return true;
+        return decoded<MarkRecord>(r, decodeMark, [](const MarkRecord&) {});
       case rec::kListingExternalPosition:
-        if (!fixed(at, 4 + 1 + kNameSize)) return false;
-        r.position = little(p, 4);
-        r.section = byteAt(p + 4);
-        r.text = nameAt(p + 5, kNameSize);
-        pos_ = p + 5 + kNameSize;
-        return true;
+        return decoded<ListingExternalPositionRecord>(
+            r, decodeListingExternalPosition, [&](const ListingExternalPositionRecord& c) {
+              r.position = c.position;
+              r.section = c.section;
+              r.text = std::string(nameView(c.name));
+            });
       case rec::kEndOfCode:
       case rec::kEndOfModule:
         return fail("misplaced %s record at offset 0x%zX",
-                    r.code == rec::kEndOfCode ? "end-of-code" : "end-of-module", at);
+                    r.code == rec::kEndOfCode ? "end-of-code" : "end-of-module", r.at);
       default:
-        return fail("unknown record code 0x%02X at offset 0x%zX", r.code, at);
+        return fail("unknown record code 0x%02X at offset 0x%zX", r.code, r.at);
     }
   }
 

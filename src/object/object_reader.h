@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "expr/int80.h"
-#include "object/object_format.h"
+#include "format/module_header.h"
+#include "format/object_format.h"
 #include "statement/symbol_record.h"
 
 namespace ma85 {
@@ -52,23 +53,9 @@ struct ObjectRecord {
   std::string text;
 };
 
-struct ObjectModule {
+/// A module: its header fields, then what follows the header.
+struct ObjectModule : ModuleHeader {
   std::size_t start = 0;  // file offset of the header
-  uint8_t signature = 0;
-  uint8_t processor = 0;
-  uint8_t segmentDigits = 0;
-  uint8_t addressDigits = 0;
-  uint32_t publicPosition = 0;
-  uint32_t sectionTablePosition = 0;
-  uint32_t debugPosition = 0;
-  uint8_t format = 0;
-  uint8_t recordSize = 0;
-  uint8_t fillCharacter = 0;
-  std::array<uint8_t, kOptionAreaSize> options{};
-  uint32_t nextModule = 0;
-  uint32_t length = 0;
-  SymbolName moduleName{};
-  uint16_t externalCount = 0;
 
   std::vector<SymbolRecord> externals;  // in external number order
   std::vector<ObjectSection> sections;  // in section index order

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "driver/assembler_state.h"
+#include "format/module_header.h"
+#include "format/records.h"
+#include "format/section_entry.h"
 
 namespace ma85 {
 
@@ -41,17 +45,8 @@ void putChecked(AssemblerState& s, uint8_t byte) {
   if (buffer.size >= kObjectBlockSize) writeBuffer(s);
 }
 
-// A record byte behind a line's code is not tested against the mark; the spare room takes it.
-// Only a buffer with no room left at all is written early, which changes when the bytes are
-// written but never what the file holds.
-void putRecordByte(AssemblerState& s, uint8_t byte) {
-  ObjectBuffer& buffer = s.object.objectBuffer;
-  buffer.bytes[buffer.size++] = byte;
-  if (buffer.size >= kObjectBufferSize) writeBuffer(s);
-}
-
-/// Bytes in runs, each stopping where putRecordByte (mark kObjectBufferSize) or putChecked
-/// (mark kObjectBlockSize) would write the buffer.
+/// Bytes in runs, each stopping where the buffer is written: at the mark kObjectBlockSize, as
+/// putChecked does, or for the records behind a line's code at kObjectBufferSize.
 // Out of line: the writer's callers stay small.
 template <std::size_t mark>
 [[gnu::noinline]] void putRun(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
@@ -67,6 +62,9 @@ template <std::size_t mark>
   }
 }
 
+// Record bytes behind a line's code are not tested against the block mark; the spare room takes
+// them. Only a buffer with no room left at all is written early, which changes when the bytes
+// are written but never what the file holds.
 void putRecordBytes(AssemblerState& s, const uint8_t* bytes, std::size_t count) {
   putRun<kObjectBufferSize>(s, bytes, count);
 }
@@ -77,39 +75,31 @@ void putRecords(AssemblerState& s, std::vector<uint8_t>& records) {
   records.clear();
 }
 
-template <std::size_t N>
-void putCheckedBytes(AssemblerState& s, const std::array<uint8_t, N>& bytes) {
+void putCheckedBytes(AssemblerState& s, std::span<const uint8_t> bytes) {
   for (uint8_t b : bytes) putChecked(s, b);
 }
 
-void putLittle(uint8_t* out, uint32_t value, int count) {
-  for (int i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+void writeToFile(AssemblerState& s, std::span<const uint8_t> bytes) {
+  writeToFile(s, bytes.data(), bytes.size());
 }
 
-std::array<uint8_t, kHeaderPatchSize> encodeHeaderPatch(const AssemblerState& s) {
-  std::array<uint8_t, kHeaderPatchSize> b{};
-  putLittle(&b[0], s.object.publicSymbolPosition, 4);
-  putLittle(&b[4], s.object.sectionTablePosition, 4);
-  putLittle(&b[8], s.object.debugPosition, 4);
-  b[12] = hdr::kFormatConstant;
-  b[13] = s.sections.recordSize;
-  b[14] = s.sections.fillCharacter;
-  for (std::size_t i = 0; i < kOptionAreaSize; ++i) {
-    b[15 + i] = static_cast<uint8_t>(s.sections.optionLetters[i]);
-  }
-  return b;
-}
-
-// Offsets 63 to 102 of a module closed by ENDMOD.
-std::array<uint8_t, 40> encodeTrailer(const AssemblerState& s) {
-  std::array<uint8_t, 40> b{};
-  putLittle(&b[0], s.object.endPosition, 4);
-  putLittle(&b[4], s.object.endPosition - s.driver.moduleStart, 4);
-  const std::string& name = s.driver.moduleName;
-  for (std::size_t i = 0; i < name.size() && i < kNameSize; ++i) {
-    b[8 + i] = static_cast<uint8_t>(name[i]);
-  }
-  return b;
+// What a module's header holds once the module is complete.
+ModuleHeader completeHeader(const AssemblerState& s) {
+  ModuleHeader h;
+  h.signature = hdr::kSignatureChained;
+  h.publicPosition = s.object.publicSymbolPosition;
+  h.sectionTablePosition = s.object.sectionTablePosition;
+  h.debugPosition = s.object.debugPosition;
+  h.format = hdr::kFormatConstant;
+  h.recordSize = s.sections.recordSize;
+  h.fillCharacter = s.sections.fillCharacter;
+  for (std::size_t i = 0; i < kOptionAreaSize; ++i)
+    h.options[i] = static_cast<uint8_t>(s.sections.optionLetters[i]);
+  h.nextModule = s.object.endPosition;
+  h.length = s.object.endPosition - s.driver.moduleStart;
+  h.moduleName = makeSymbolName(s.driver.moduleName);
+  h.externalCount = s.linkage.externalCount;
+  return h;
 }
 
 uint32_t notePosition(AssemblerState& s) {
@@ -120,14 +110,13 @@ uint32_t notePosition(AssemblerState& s) {
 }  // namespace
 
 std::array<uint8_t, kSectionEntrySize> encodeSectionEntry(const SectionEntry& e) {
-  std::array<uint8_t, kSectionEntrySize> b{};
-  for (std::size_t i = 0; i < kNameSize; ++i) b[i] = static_cast<uint8_t>(e.name[i]);
-  e.origin.toBytes(&b[32]);
-  b[42] = static_cast<uint8_t>(e.originSegment);
-  b[43] = static_cast<uint8_t>(e.originSegment >> 8);
-  e.savedSize.toBytes(&b[44]);
-  b[54] = e.used ? 1 : 0;
-  return b;
+  SectionImage image;
+  image.name = e.name;
+  e.origin.toBytes(image.origin.data());
+  image.originSegment = e.originSegment;
+  e.savedSize.toBytes(image.size.data());
+  image.used = e.used ? 1 : 0;
+  return encodeSectionImage(image);
 }
 
 uint32_t objectPosition(AssemblerState& s) {
@@ -152,19 +141,15 @@ void emitLineRecords(AssemblerState& s) {
   ObjectState& o = s.object;
   putRecords(s, o.sectionSelectBuffer);
   if (s.sections.commentRecordPending) {
-    putRecordByte(s, rec::kComment);
-    const std::string& text = s.sections.commentRecordText;
-    for (std::size_t i = 0; i < text.size() && i < kCommentTextLimit && text[i] != 0; ++i) {
-      putRecordByte(s, static_cast<uint8_t>(text[i]));
-    }
-    putRecordByte(s, 0);
+    uint8_t comment[kCommentRecordMaxSize];
+    putRecordBytes(s, comment, encodeComment({s.sections.commentRecordText}, comment));
     s.sections.commentRecordPending = false;
   }
   const uint16_t n = s.line.lineCodeLength;
   if (n != 0) {
     putRecords(s, o.locationBuffer);
-    const uint8_t codeRecord[2] = {rec::kCode, static_cast<uint8_t>(n)};
-    putRecordBytes(s, codeRecord, 2);
+    uint8_t codeHead[kCodeHeadSize];
+    putRecordBytes(s, codeHead, encodeCodeHead(static_cast<uint8_t>(n), codeHead));
     putRun<kObjectBlockSize>(s, s.line.lineCode.data(), n);
     putRecords(s, o.relocationRecords);
     putRecords(s, o.externalRecords);
@@ -183,26 +168,23 @@ void clearLineRecords(AssemblerState& s) {
 }
 
 void stageLocationRecord(AssemblerState& s, uint16_t segment, const Int80& location) {
-  std::vector<uint8_t>& r = s.object.locationBuffer;
-  r.assign(13, 0);
-  r[0] = rec::kLocation;
-  r[1] = static_cast<uint8_t>(segment);
-  r[2] = static_cast<uint8_t>(segment >> 8);
-  location.toBytes(&r[3]);
+  LocationRecord r;
+  r.segment = segment;
+  location.toBytes(r.value.data());
+  s.object.locationBuffer.clear();
+  stageRecord(s.object.locationBuffer, r, kLocationRecordSize, encodeLocation);
 }
 
 void stageSectionSelect(AssemblerState& s, uint8_t section) {
-  s.object.sectionSelectBuffer.assign({rec::kSectionSelect, section});
+  s.object.sectionSelectBuffer.clear();
+  stageRecord(s.object.sectionSelectBuffer, SectionSelectRecord{section}, kSectionSelectRecordSize,
+        encodeSectionSelect);
 }
 
 void writeModuleHeader(AssemblerState& s) {
   seekObject(s, s.driver.moduleStart);
-  std::array<uint8_t, kModuleHeaderSize> header{};
-  header[hdr::kSignature] = hdr::kSignatureLast;
-  header[hdr::kProcessor] = hdr::kProcessorCode;
-  header[hdr::kSegmentDigits] = hdr::kSegmentDigitCount;
-  header[hdr::kAddressDigits] = hdr::kAddressDigitCount;
-  putCheckedBytes(s, header);  // offsets 4 on are placeholders until the module is complete
+  // Offsets 4 on are placeholders until the module is complete.
+  putCheckedBytes(s, encodeModuleHeader(ModuleHeader{}));
   s.line.lineCodeLength = 0;
 }
 
@@ -222,19 +204,15 @@ void writeSectionTable(AssemblerState& s) {
     if (!e.savedSize.isZero()) e.used = true;
     putCheckedBytes(s, encodeSectionEntry(e));
   }
-  putChecked(s, rec::kSectionSelect);
-  putChecked(s, 0);
+  uint8_t select[kSectionSelectRecordSize];
+  putCheckedBytes(s, std::span(select, encodeSectionSelect({0}, select)));
 
   // The stream starts at location 0 of CODE; the record waits for the first code.
   stageLocationRecord(s, 0, Int80());
 
   if (o.linkListing) {
-    o.listingLinkRecords.push_back(rec::kListingName);
-    for (char c : s.driver.listingFileName) {
-      if (c == 0) break;
-      o.listingLinkRecords.push_back(static_cast<uint8_t>(c));
-    }
-    o.listingLinkRecords.push_back(0);
+    const ListingNameRecord name{s.driver.listingFileName};
+    stageRecord(o.listingLinkRecords, name, listingNameRecordSize(name), encodeListingName);
     emitLineRecords(s);
   }
 }
@@ -242,20 +220,23 @@ void writeSectionTable(AssemblerState& s) {
 void writeEndOfCode(AssemblerState& s) {
   SectionState& sec = s.sections;
   if (sec.startAddressGiven) {
-    putChecked(s, rec::kStartAddress);
-    putChecked(s, static_cast<uint8_t>(sec.startAddressSegment));
-    putChecked(s, static_cast<uint8_t>(sec.startAddressSegment >> 8));
-    for (int i = 0; i < 10; ++i) putChecked(s, sec.startAddress.byte(i));
-    putChecked(s, sec.startAddressKind);
-    if (sec.startAddressKind == 2) putChecked(s, sec.startAddressSection);
+    StartAddressRecord start;
+    start.segment = sec.startAddressSegment;
+    sec.startAddress.toBytes(start.value.data());
+    start.type = sec.startAddressKind;
+    start.section = sec.startAddressSection;
+    uint8_t record[kStartAddressRecordMaxSize];
+    putCheckedBytes(s, std::span(record, encodeStartAddress(start, record)));
   }
-  if (s.object.linkListing && s.driver.crossReference) putChecked(s, rec::kCrossReferenceMark);
-  putChecked(s, rec::kEndOfCode);
+  uint8_t mark[kMarkRecordSize];
+  if (s.object.linkListing && s.driver.crossReference)
+    putCheckedBytes(s, std::span(mark, encodeMark({rec::kCrossReferenceMark}, mark)));
+  putCheckedBytes(s, std::span(mark, encodeMark({rec::kEndOfCode}, mark)));
   s.object.publicSymbolPosition = notePosition(s);
 
   const uint16_t count = static_cast<uint16_t>(s.linkage.globalCount + s.symbols.autoGlobalCount);
-  putChecked(s, static_cast<uint8_t>(count));
-  putChecked(s, static_cast<uint8_t>(count >> 8));
+  uint8_t countBytes[kPublicCountSize];
+  putCheckedBytes(s, std::span(countBytes, encodePublicCount(count, countBytes)));
   forEachSymbol(s, [&s](SymbolRecord& r) {
     if (r.kind & kind::kGlobal) putCheckedBytes(s, r.encode());
   });
@@ -266,29 +247,27 @@ void writeEndOfCode(AssemblerState& s) {
 void writeEndOfModule(AssemblerState& s) {
   // A stopped run has had its files closed and deleted.
   if (s.driver.operatorState == kOperatorStopped) return;
-  putChecked(s, rec::kEndOfModule);
+  uint8_t mark[kMarkRecordSize];
+  putCheckedBytes(s, std::span(mark, encodeMark({rec::kEndOfModule}, mark)));
   s.object.endPosition = notePosition(s);
   s.line.lineCodeLength = 0;
 
+  const ModuleHeaderBytes header = encodeModuleHeader(completeHeader(s));
   seekObject(s, s.driver.moduleStart + hdr::kPublicPosition);
-  const auto patch = encodeHeaderPatch(s);
-  writeToFile(s, patch.data(), patch.size());
+  writeToFile(s, headerPatch(header));
   seekObject(s, s.driver.moduleStart + hdr::kExternalCount);
-  const uint8_t count[2] = {static_cast<uint8_t>(s.linkage.externalCount),
-                            static_cast<uint8_t>(s.linkage.externalCount >> 8)};
-  writeToFile(s, count, 2);
+  writeToFile(s, headerExternalCount(header));
   // Back to the end, where the next module of a library begins.
   seekObject(s, s.object.endPosition);
 }
 
 void writeModuleTrailer(AssemblerState& s) {
   if (s.driver.operatorState == kOperatorStopped) return;
+  const ModuleHeaderBytes header = encodeModuleHeader(completeHeader(s));
   seekObject(s, s.driver.moduleStart + hdr::kSignature);
-  const uint8_t chained = hdr::kSignatureChained;
-  writeToFile(s, &chained, 1);
+  writeToFile(s, headerSignature(header));
   seekObject(s, s.driver.moduleStart + hdr::kNextModule);
-  const auto trailer = encodeTrailer(s);
-  writeToFile(s, trailer.data(), trailer.size());
+  writeToFile(s, headerLibraryFields(header));
   s.driver.moduleStart = s.object.endPosition;
   seekObject(s, s.object.endPosition);
 }

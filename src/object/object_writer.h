@@ -3,10 +3,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "expr/int80.h"
-#include "object/object_format.h"
+#include "format/object_format.h"
 
 namespace ma85 {
 
@@ -36,6 +38,16 @@ void resetObjectForModule(AssemblerState& s);
 void stageLocationRecord(AssemblerState& s, uint16_t segment, const Int80& location);
 /// Stages a SectionSelectRecord, replacing one staged earlier on the line.
 void stageSectionSelect(AssemblerState& s, uint8_t section);
+
+/// Appends a record to one of the per-line buffers, which have their room already: `encode`
+/// writes at most `maxSize` bytes.
+template <typename Record, typename Encode>
+void stageRecord(std::vector<uint8_t>& buffer, const Record& r, std::size_t maxSize,
+                 Encode encode) {
+  const std::size_t at = buffer.size();
+  buffer.resize(at + maxSize);
+  buffer.resize(at + encode(r, buffer.data() + at));
+}
 
 /// The file position the next byte given to the object writer will have.
 uint32_t objectPosition(AssemblerState& s);

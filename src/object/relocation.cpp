@@ -2,7 +2,8 @@
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
-#include "object/object_format.h"
+#include "format/records.h"
+#include "object/object_writer.h"
 
 namespace ma85 {
 
@@ -26,22 +27,15 @@ void markRelocated(AssemblerState& s, std::size_t count) {
 }
 
 void stageRelocation(AssemblerState& s, const OperandAttributes& a, uint8_t kind) {
-  std::vector<uint8_t>& r = s.object.relocationRecords;
-  r.push_back(rec::kRelocation);
-  r.push_back(kind);
-  r.push_back(fieldOffset(s));
-  r.push_back(a.sectionIndex);
-  if (relocationKindHasLowByte(kind)) r.push_back(a.discardedLowByte);
+  const RelocationRecord r{kind, fieldOffset(s), a.sectionIndex, a.discardedLowByte};
+  stageRecord(s.object.relocationRecords, r, kRelocationRecordMaxSize, encodeRelocation);
 }
 
 void stageExternal(AssemblerState& s, const OperandAttributes& a, uint8_t kind) {
-  std::vector<uint8_t>& r = s.object.externalRecords;
-  r.push_back(rec::kExternalReference);
-  r.push_back(static_cast<uint8_t>(a.externalNumber));
-  r.push_back(static_cast<uint8_t>(a.externalNumber >> 8));
-  r.push_back(fieldOffset(s));
-  r.push_back(kind);
-  if (externalKindHasLowByte(kind)) r.push_back(a.discardedLowByte);
+  const ExternalReferenceRecord r{static_cast<uint16_t>(a.externalNumber), fieldOffset(s), kind,
+                                  a.discardedLowByte};
+  stageRecord(s.object.externalRecords, r, kExternalReferenceRecordMaxSize,
+              encodeExternalReference);
 }
 
 // A section-relative operand of this line, in pass 2.

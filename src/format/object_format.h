@@ -1,5 +1,4 @@
-// Sizes, record codes and operand kinds of the object file, shared by the writer, the operand
-// record services and the inspector.
+// Sizes, offsets, record codes and operand kinds of the object and library file.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +8,15 @@ namespace ma85 {
 
 inline constexpr std::size_t kModuleHeaderSize = 317;
 inline constexpr std::size_t kSectionEntrySize = 55;
-inline constexpr std::size_t kHeaderPatchSize = 55;  // offsets 4 to 58
+inline constexpr std::size_t kHeaderPatchSize =
+    55;  // offsets 4 to 58, written when the module ends
+inline constexpr std::size_t kLibraryFieldsSize = 40;  // offsets 63 to 102, written by ENDMOD
+inline constexpr std::size_t kExternalCountSize = 2;   // offsets 315 and 316
 inline constexpr std::size_t kOptionAreaSize = 40;
 inline constexpr std::size_t kCommentTextLimit = 80;
 inline constexpr std::size_t kMaxSections = 255;  // the section count is one byte
+inline constexpr std::size_t kSectionCountSize = 1;
+inline constexpr std::size_t kPublicCountSize = 2;
 
 /// Offsets within the module header.
 namespace hdr {
