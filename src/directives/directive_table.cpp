@@ -20,25 +20,4 @@ bool findDirective(AssemblerState& s) {
   return true;
 }
 
-bool keywordAt(const LineState& line, std::string_view keyword) {
-  std::size_t pos = line.operandCursor;
-  for (std::size_t i = 0; i < keyword.size(); ++i)
-    if (upperCase(line.at(pos + i)) != keyword[i]) return false;
-  return isFieldEnd(line, pos + keyword.size());
-}
-
-bool readSwitchOperand(AssemblerState& s) {
-  LineState& line = s.line;
-  if (keywordAt(line, "ON")) {
-    line.operandCursor += 2;
-    return true;
-  }
-  if (keywordAt(line, "OFF")) {
-    line.operandCursor += 3;
-    return false;
-  }
-  reportError(s, ErrorCode::IllegalArgument);
-  return false;
-}
-
 }  // namespace ma85

@@ -16,13 +16,14 @@
 #include "directives/location_directives.h"
 #include "macro/macro.h"
 #include "source/source_reader.h"
+#include "statement/handler.h"
+#include "statement/scanner.h"
 
 namespace ma85 {
 
 struct AssemblerState;
 struct LineState;
 
-using Handler = void (*)(AssemblerState&);
 
 /// One directive: its upper-case name (at most 8 characters; empty ends a letter group),
 /// whether it is left out while conditional assembly skips lines, and its handler.
@@ -225,11 +226,5 @@ inline constexpr auto directiveWords = buildPackedIndex<8>(directiveTable);
 /// directives and runs the handler, unless the row is skippable and lines are being skipped.
 /// Sets noOperandFlag when found, whether or not the handler ran.
 bool findDirective(AssemblerState& s);
-/// True when the operand at operandCursor is the keyword (upper case) in any letter case,
-/// followed by a blank, tab, ";" or the end of the line.
-bool keywordAt(const LineState& line, std::string_view keyword);
-/// The ON (true) or OFF (false) operand of a switch directive. Anything else records
-/// "ILLEGAL ARGUMENT" and gives off; the cursor moves past the ON or OFF it consumed.
-bool readSwitchOperand(AssemblerState& s);
 
 }  // namespace ma85

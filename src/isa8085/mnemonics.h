@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "statement/handler.h"
+
 namespace ma85 {
 
 struct AssemblerState;
-
-using Handler = void (*)(AssemblerState&);
 
 /// The letters of a name of up to four, packed into one word (the first in the low byte), so
 /// that a row is recognised by one comparison. An empty name packs to 0.

@@ -219,6 +219,21 @@ void hexByte(AssemblerState& s, uint8_t byte) {
   s.listing.listingLine.append(pair, 2);
 }
 
+namespace {
+
+/// Under an INCLUDE whose file the search found beside the including file or in an -I folder,
+/// the name it was read under.
+void appendFoundInclude(AssemblerState& s, ListingLine& out) {
+  SourceState& src = s.source;
+  if (src.foundElsewhere.empty() || src.foundLine != s.driver.linesAssembled) return;
+  out += std::string_view("       Found as : ");
+  out += std::string_view(src.foundElsewhere).substr(0, kLineCharacters);
+  out.push_back('\n');
+  src.foundElsewhere.clear();
+}
+
+}  // namespace
+
 void listSourceLine(AssemblerState& s) {
   const LineState& line = s.line;
   ListingLine& out = s.listing.listingLine;
@@ -242,6 +257,7 @@ void listSourceLine(AssemblerState& s) {
 
   const bool faulty = s.diag.lineErrorRecorded;
   if (faulty) appendErrorLine(out, s.diag.lineErrorMessage);
+  appendFoundInclude(s, out);
   printListingLine(s);
   if (faulty) errorLineWritten(s);
 

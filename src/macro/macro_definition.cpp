@@ -2,11 +2,11 @@
 #include <string_view>
 
 #include "diag/diagnostics.h"
-#include "directives/directive_table.h"
 #include "driver/assembler_state.h"
 #include "macro/macro.h"
 #include "macro/macro_tokens.h"
 #include "statement/char_class.h"
+#include "statement/scanner.h"
 
 namespace ma85 {
 

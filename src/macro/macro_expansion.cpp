@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "diag/diagnostics.h"
-#include "directives/directive_table.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
 #include "macro/macro.h"
 #include "macro/macro_tokens.h"
 #include "source/source_reader.h"
 #include "statement/char_class.h"
+#include "statement/scanner.h"
 
 namespace ma85 {
 

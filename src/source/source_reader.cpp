@@ -315,6 +315,7 @@ void resetSourceForPass(AssemblerState& s) {
   src.endOfSource = false;
   src.sourceEndRequest = false;
   closeAllIncludes(s);
+  src.foundElsewhere.clear();
   makeEmpty(src.main);
   // Until the first block of the pass is read, the next unread byte is where the file stands.
   int64_t position = src.main.file == kNoFile ? 0 : s.platform.files.tell(src.main.file);
@@ -374,6 +375,10 @@ void openInclude(AssemblerState& s) {
   }
   if (std::find(src.filesRead.begin(), src.filesRead.end(), found) == src.filesRead.end())
     src.filesRead.push_back(found);
+  if (found != name) {
+    src.foundElsewhere = found;
+    src.foundLine = s.driver.linesAssembled;
+  }
   src.include.file = file;
   src.include.lineNumber = 0;
   src.includeName = std::move(found);

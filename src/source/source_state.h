@@ -44,6 +44,10 @@ struct SourceState {
   std::string includeName;              // the include file's name as it was opened
   std::vector<OuterInclude> outerIncludes;  // the include files that hold it, outermost first
   std::vector<std::string> filesRead;    // every include file opened in the run, once each
+  // An INCLUDE that the search satisfied under another name: that name, for the listing of its
+  // line (foundLine: the line number it belongs to in this pass).
+  std::string foundElsewhere;
+  uint16_t foundLine = 0;
   uint32_t blockEndPosition = 0;  // main file position just after the last block read
   uint16_t blockLength = 0;       // bytes in that block
   uint32_t moduleLinePosition = 0;

@@ -8,6 +8,7 @@
 namespace ma85 {
 
 struct AssemblerState;
+struct LineState;
 
 /// Per-pass reset of the scanner settings (TWOCHAR off, masks, default radix).
 void resetScannerForPass(AssemblerState& s);
@@ -26,5 +27,12 @@ bool scanTerm(AssemblerState& s);
 /// and the whole value for text that is no number are zero), then moves operandCursor to the
 /// first blank, tab, line feed, "*", "," or ";". False when no number was found.
 bool readFloat(AssemblerState& s, bool doublePrecision, std::array<uint8_t, 8>& bytes);
+
+/// True when the operand at operandCursor is the keyword (upper case) in any letter case,
+/// followed by a blank, tab, ";" or the end of the line.
+bool keywordAt(const LineState& line, std::string_view keyword);
+/// The ON (true) or OFF (false) operand of a switch directive. Anything else records
+/// "ILLEGAL ARGUMENT" and gives off; the cursor moves past the ON or OFF it consumed.
+bool readSwitchOperand(AssemblerState& s);
 
 }  // namespace ma85
