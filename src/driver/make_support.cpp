@@ -32,6 +32,18 @@ void writeDependencyFile(AssemblerState& s) {
   // A deleted include file is then a target with nothing to do, not a missing prerequisite.
   for (const std::string& include : s.source.filesRead) text += makeEscaped(include) + ":\n";
 
+  // The rule must not replace a file the run read or wrote.
+  bool clash = sameFileName(s, name, d.inputFileName) || isOutputOfRun(s, name) ||
+               sameFileName(s, name, d.objectFileName) ||
+               (d.diskListingOpen && sameFileName(s, name, d.listingFileName));
+  for (const std::string& include : s.source.filesRead)
+    clash = clash || sameFileName(s, name, include);
+  if (clash) {
+    s.platform.console.writeError("ma85: " + name +
+                                  ": the dependency file would replace a file of the run\n");
+    d.exitStatus = 1;
+    return;
+  }
   std::string temporary;
   FileHandle file = createOutput(s, name, temporary);
   bool written = file != kNoFile &&

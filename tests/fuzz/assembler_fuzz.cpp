@@ -4,7 +4,7 @@
 // links); a main source file is never read past its last line within one pass.
 //
 // The input: byte 0 chooses the command line (listing option, -Q, --diagnostics with
-// --undocumented, ASK answers, or the prompts), byte 1 the file conditions (a full disk, an
+// --undocumented, --nested-includes, -I and --define, ASK answers, or the prompts), byte 1 the file conditions (a full disk, an
 // output that cannot be created, a read-only include file; its top bit the msvc form), byte 2
 // the kinds of file (folders, a FIFO, symbolic links, a read that fails). The rest is cut at
 // each "\xFF\xFE" into the source file, the file "inc.asm" for INCLUDE, the console lines and
@@ -191,6 +191,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       // the diagnostics lines in either form, with the undocumented instructions
       args.push_back((conditions & 0x80) ? "--diagnostics-format=msvc" : "--diagnostics");
       args.push_back("--undocumented");
+      // include files that include again (inc.asm itself, or the source), and a defined name
+      args.push_back("--nested-includes");
+      args.push_back("-I");
+      args.push_back("lst");
+      args.push_back("--define");
+      args.push_back("FUZZ=1");
     }
     if (command & 0x20) args.push_back("-Q");
     args.push_back("fuzz.asm");

@@ -245,11 +245,10 @@ TEST_P(GoldenTest, Matches) {
   ASSERT_TRUE(fs::is_regular_file(expect / "exit")) << "no expect/exit";
 
   std::vector<std::string> args = commandWords(readFile(folder / "command"));
+  const std::vector<std::string> cwd = words(readFile(folder / "cwd"));
   const CaseSetting setting{readFile(folder / "console.in"), words(readFile(folder / "failcreate")),
                             words(readFile(folder / "readonly")), timedKeys(readFile(folder / "keys")),
-                            words(readFile(folder / "cwd")).empty()
-                                ? std::string()
-                                : words(readFile(folder / "cwd"))[0]};
+                            cwd.empty() ? std::string() : cwd[0]};
   std::map<std::string, std::string> inputs = filesBelow(
       folder, {"command", "console.in", "failcreate", "readonly", "keys", "cwd", "pending",
                "passes-disagree", "expect"});

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include <string>
 #include <vector>
 
@@ -133,6 +138,34 @@ TEST(RunOptionsParse, UsageNamesEveryOption) {
     EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
     start = end + 1;
   }
+}
+
+// The manual page and the README name every option the usage text lists.
+TEST(RunOptionsParse, ManualPageAndReadmeNameEveryOption) {
+  const std::filesystem::path top = std::filesystem::path(MA85_GOLDEN_DIR) / ".." / "..";
+  auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string manual = read(top / "docs" / "ma85.1");
+  const std::string readme = read(top / "README.md");
+  ASSERT_FALSE(manual.empty());
+  ASSERT_FALSE(readme.empty());
+  const std::string usage = optionsUsage();
+  const std::regex longOption("--([a-z-]+)");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), longOption);
+       it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[1];
+    std::string roff = "\\-\\-";
+    for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(roff), std::string::npos) << "ma85.1 lacks --" << name;
+    EXPECT_NE(readme.find("`--" + name), std::string::npos) << "README.md lacks --" << name;
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace

@@ -49,5 +49,18 @@ TEST(MakeSupport, DependencyFileOnlyAfterARunThatWasNotStopped) {
   }
 }
 
+TEST(MakeSupport, DependencyFileNeverReplacesAFileOfTheRun) {
+  for (const char* name : {"prog.asm", "inc.asm", "prog.obj", "prog.lst"}) {
+    test::RunResult r =
+        runInMemory({"--depfile", name, "-Q", "prog", "-D"},
+                    {{"prog.asm", "\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tNOP\n"}});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.errors, std::string("ma85: ") + name +
+                            ": the dependency file would replace a file of the run\n");
+    EXPECT_EQ(r.files.at("prog.asm"), "\tINCLUDE\tinc.asm\n") << name;
+    EXPECT_EQ(r.files.at("inc.asm"), "\tNOP\n") << name;
+  }
+}
+
 }  // namespace
 }  // namespace ma85
