@@ -70,8 +70,8 @@ format:
 format-check:
 	$(CLANG_FORMAT) --dry-run --Werror $(FILES)
 
-# libFuzzer targets (clang): build-fuzz/tests/fuzz/fuzz_assembler, fuzz_object_dump and
-# fuzz_linker.
+# libFuzzer targets (clang): build-fuzz/tests/fuzz/fuzz_assembler, fuzz_object_dump,
+# fuzz_linker and fuzz_simulator.
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMA85_FUZZ=ON -DMA85_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
