@@ -38,13 +38,17 @@ test-sanitize:
 	cmake --build $(SANBUILD) -j $(JOBS)
 	cd $(SANBUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# Instructions per line and at start-up (callgrind), system calls, peak memory and terminal time
-# of the Release program, beside the figures before; then the in-process benchmarks (bench_sim:
-# the simulator's instructions a second).
+# Instructions per line and at start-up (callgrind), system calls, peak memory of ma85 and
+# ma85link and wall times of the Release programs, beside the figures before and the goals;
+# then the in-process benchmarks (bench_sim: the simulator's instructions a second).
+# OTHER="asm {source}" (OTHER_DIALECT=intel, tasm or asxxxx) adds the wall time against another
+# assembler, paired in the same run.
+OTHER_DIALECT ?= intel
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMA85_BENCH=ON -DMA85_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	python3 bench/measure.py --program build-bench/ma85 --generator bench/gen8085.py
+	python3 bench/measure.py --program build-bench/ma85 --linker build-bench/ma85link \
+	  --generator bench/gen8085.py $(if $(OTHER),--other "$(OTHER)" --other-dialect $(OTHER_DIALECT))
 	@for b in build-bench/bench/bench_*; do [ -x $$b ] && $$b; done
 
 # The programs as they are shipped (and measured by `make bench`): a Release build, optimised

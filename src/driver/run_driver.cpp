@@ -253,7 +253,7 @@ bool closeUp(AssemblerState& s) {
   setExitStatus(s);
   bool stopped = d.operatorState == kOperatorStopped;
   if (d.multiModuleMode && d.endmodSeen && !stopped) {
-    files.seek(s.source.main.file, s.source.nextModulePosition, SeekFrom::Start);
+    seekMainFile(s, s.source.nextModulePosition);
     writeModuleTrailer(s);
     if (d.diskFull) {
       endDiskFull(s);

@@ -6,6 +6,7 @@
 #include "driver/console_input.h"
 #include "driver/file_names.h"
 #include "driver/output_files.h"
+#include "source/source_reader.h"
 #include "statement/char_class.h"
 
 namespace ma85 {
@@ -81,7 +82,7 @@ bool sameNames(AssemblerState& s, const std::string& a, const std::string& b, st
 }
 
 void openSource(AssemblerState& s) {
-  s.source.main.file = s.platform.files.openRead(s.driver.inputFileName);
+  takeMainFile(s, s.platform.files.openRead(s.driver.inputFileName));
 }
 
 void reportMissingSource(AssemblerState& s) {

@@ -33,10 +33,20 @@ void forEachRecord(const LinkResult& r, unsigned size, Emit emit) {
   }
 }
 
+/// Characters of an image of data records of `perRecord` characters plus two a byte, and of
+/// `closing` characters after them: the text is given its room once.
+std::size_t imageLength(const LinkResult& r, std::size_t perRecord, std::size_t closing) {
+  std::size_t length = closing;
+  forEachRecord(r, r.recordSize, [&](uint32_t, uint32_t n) { length += perRecord + 2 * n; });
+  return length;
+}
+
 }  // namespace
 
 std::string intelHexImage(const LinkResult& r) {
   std::string out;
+  // ":", count, address, type and sum (10 digits), CR LF; the end record is 13 characters
+  out.reserve(imageLength(r, 13, 13));
   forEachRecord(r, r.recordSize, [&](uint32_t a, uint32_t n) {
     // One record is built in a buffer of its own and appended whole.
     char line[2 * 255 + 16];
@@ -77,14 +87,16 @@ std::string binaryImage(const LinkResult& r, uint8_t fill) {
     low = std::min(low, a);
     high = a + 1;
   }
-  std::string out;
+  std::string out(high > low ? high - low : 0, static_cast<char>(fill));
   for (uint32_t a = low; a < high; ++a)
-    out.push_back(static_cast<char>(r.used[a] ? r.image[a] : fill));
+    if (r.used[a]) out[a - low] = static_cast<char>(r.image[a]);
   return out;
 }
 
 std::string sRecordImage(const LinkResult& r) {
   std::string out;
+  // "S1", count, address and sum (8 digits), CR LF; the end record is 12 characters
+  out.reserve(imageLength(r, 12, 12));
   forEachRecord(r, r.recordSize, [&](uint32_t a, uint32_t n) {
     unsigned sum = (n + 3) + (a >> 8) + (a & 0xFF);
     out += "S1";

@@ -172,8 +172,9 @@ namespace {
 [[gnu::noinline]] void printPageHeading(AssemblerState& s) {
   const DriverState& d = s.driver;
   ListingState& l = s.listing;
-  std::string heading;
-  heading.reserve(l.pageWidth + l.topMargin + l.titleText.size() + l.subtitleText.size() + 16);
+  // At most 256 line feeds, the page line (no longer than the page) and the two titles, each
+  // no longer than a source line: the room of a listing line holds it.
+  ListingLine heading;
   if (l.pageNumber != 1) heading.push_back('\f');
   l.linesOnPage = 0;
   heading.append(l.topMargin, '\n');
@@ -182,10 +183,19 @@ namespace {
   heading += d.dateText;
   // "Page" stands 11 columns before the folding column; a narrow page gets no padding.
   const std::size_t pageColumn = l.pageWidth > 11 ? l.pageWidth - 11u : 0;
-  while (heading.size() - lineStart < pageColumn) heading.push_back(' ');
-  char page[16];
-  std::snprintf(page, sizeof page, "Page %4u", static_cast<unsigned>(l.pageNumber));
-  heading += page;
+  const std::size_t used = heading.size() - lineStart;
+  if (used < pageColumn) heading.append(pageColumn - used, ' ');
+  // "Page %4u": the number right-aligned in four columns, or wider
+  char page[8];
+  std::size_t at = sizeof page;
+  unsigned number = l.pageNumber;
+  do {
+    page[--at] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (sizeof page - at < 4) page[--at] = ' ';
+  heading += "Page ";
+  heading.append(page + at, sizeof page - at);
   heading += "\n\n";
   heading += untilLineFeed(l.titleText);
   heading += '\n';

@@ -122,9 +122,48 @@ struct PrinterDiskSink {
   }
 };
 
+/// The disk alone, for a text none of whose lines can reach the folding column (a tab moves on
+/// eight columns at most): the lines go to the buffer as they stand, each ended by CR LF, and
+/// the buffer is written out where the writer below would write it (as soon as it holds a
+/// whole block). False when the text may fold.
+bool writeDiskUnfolded(AssemblerState& s, std::string_view text) {
+  const std::size_t width = s.listing.pageWidth;
+  if (text.size() >= width) return false;
+  std::size_t reach = text.size();  // the length, and seven columns more for each tab
+  const char* const end = text.data() + text.size();
+  for (const char* p = text.data();
+       (p = static_cast<const char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)))) !=
+       nullptr;
+       ++p) {
+    reach += 7;
+    if (reach >= width) return false;
+  }
+  auto& buffer = s.listing.diskListingBuffer;
+  while (!text.empty()) {
+    const void* lineFeed = std::memchr(text.data(), '\n', text.size());
+    const std::size_t run =
+        lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text.data())
+                 : text.size();
+    for (std::string_view part = text.substr(0, run); !part.empty();) {
+      const std::size_t n = std::min(part.size(), kDiskBlock - buffer.size());
+      buffer.append(part.data(), n);
+      part.remove_prefix(n);
+      if (buffer.size() >= kDiskBlock) flushDiskListing(s);
+    }
+    text.remove_prefix(run);
+    if (lineFeed == nullptr) break;
+    buffer.append("\r\n", 2);
+    ++s.listing.linesOnPage;
+    text.remove_prefix(1);
+    if (buffer.size() >= kDiskBlock) flushDiskListing(s);
+  }
+  return true;
+}
+
 void writePrinterDisk(AssemblerState& s, std::string_view text, uint8_t destination) {
   PrinterDiskSink sink{s, (destination & dest::kPrinter) != 0,
                        (destination & dest::kDisk) != 0 && s.driver.diskListingOpen};
+  if (sink.disk && !sink.printer && writeDiskUnfolded(s, text)) return;
   static constexpr std::string_view kIndent = "                                ";
   static_assert(kIndent.size() == kFoldIndent);
   unsigned column = 0;

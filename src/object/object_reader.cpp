@@ -39,6 +39,20 @@ class Reader {
     return true;
   }
 
+  /// The record at `at` of a checked file; the position after it.
+  std::size_t decodeAt(std::size_t at, ObjectRecord& r) {
+    pos_ = at;
+    r = ObjectRecord{};
+    r.at = at;
+    r.code = byteAt(at);
+    if (r.code == rec::kEndOfCode || r.code == rec::kEndOfModule) {
+      ++pos_;
+    } else {
+      record(r);
+    }
+    return pos_;
+  }
+
   std::string error;
 
  private:
@@ -84,9 +98,6 @@ class Reader {
                   pos_);
     }
     if (!sectionTable(m)) return false;
-    // Records take four bytes or more on the average; the stream ends where the publics begin.
-    if (m.publicPosition > pos_ && m.publicPosition <= file_.size())
-      m.records.reserve((m.publicPosition - pos_) / 4 + 1);
     if (!recordStream(rec::kEndOfCode, m.records)) return false;
 
     if (m.publicPosition != pos_) {
@@ -157,19 +168,25 @@ class Reader {
   }
 
   // Records up to and including the terminator; each record consumes at least its code byte.
-  bool recordStream(uint8_t terminator, std::vector<ObjectRecord>& out) {
+  // They are checked here and read again from the file where they are used.
+  bool recordStream(uint8_t terminator, RecordRange& out) {
+    const std::size_t first = pos_;
+    ObjectRecord r;
     for (;;) {
       if (!have(1)) return truncated("record stream", pos_);
-      ObjectRecord& r = out.emplace_back();  // a faulty module is dropped whole
+      r = ObjectRecord{};
       r.at = pos_;
       r.code = byteAt(pos_);
       if (r.code == terminator) {
         ++pos_;
       } else if (!record(r)) {
-        return false;
+        return false;  // a faulty module is dropped whole
       }
       if (visitor_) visitor_->record(r);
-      if (r.code == terminator) return true;
+      if (r.code == terminator) {
+        out = RecordRange(file_, first, pos_);
+        return true;
+      }
     }
   }
 
@@ -309,6 +326,11 @@ class Reader {
 };
 
 }  // namespace
+
+std::size_t decodeRecord(std::span<const uint8_t> file, std::size_t at, ObjectRecord& record) {
+  Reader reader(file, nullptr);
+  return reader.decodeAt(at, record);
+}
 
 ObjectReadResult readObject(std::span<const uint8_t> file, ObjectVisitor* visitor) {
   Reader reader(file, visitor);

@@ -53,15 +53,60 @@ struct ObjectRecord {
   std::string text;
 };
 
+/// Reads the record at `at` of a file whose records have been checked; gives the position after
+/// it.
+std::size_t decodeRecord(std::span<const uint8_t> file, std::size_t at, ObjectRecord& record);
+
+/// The records of a record stream or a debug part, taken from the file's bytes one at a time as
+/// they are gone through: the file holds them at their own size, and nothing else does. The
+/// bytes must outlive the range; the reading of the file checked every record in it.
+class RecordRange {
+ public:
+  class Iterator {
+   public:
+    Iterator(std::span<const uint8_t> file, std::size_t at, std::size_t end)
+        : file_(file), at_(at), end_(end) {
+      if (at_ < end_) next_ = decodeRecord(file_, at_, record_);
+    }
+    const ObjectRecord& operator*() const { return record_; }
+    const ObjectRecord* operator->() const { return &record_; }
+    Iterator& operator++() {
+      at_ = next_;
+      if (at_ < end_) next_ = decodeRecord(file_, at_, record_);
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    std::span<const uint8_t> file_;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
+    std::size_t next_ = 0;
+    ObjectRecord record_;
+  };
+
+  RecordRange() = default;
+  RecordRange(std::span<const uint8_t> file, std::size_t first, std::size_t end)
+      : file_(file), first_(first), end_(end) {}
+  Iterator begin() const { return {file_, first_, end_}; }
+  Iterator end() const { return {file_, end_, end_}; }
+  bool empty() const { return first_ == end_; }
+
+ private:
+  std::span<const uint8_t> file_;
+  std::size_t first_ = 0;
+  std::size_t end_ = 0;
+};
+
 /// A module: its header fields, then what follows the header.
 struct ObjectModule : ModuleHeader {
   std::size_t start = 0;  // file offset of the header
 
   std::vector<SymbolRecord> externals;  // in external number order
   std::vector<ObjectSection> sections;  // in section index order
-  std::vector<ObjectRecord> records;    // the record stream, its 0x7E last
+  RecordRange records;  // the record stream, its 0x7E last
   std::vector<SymbolRecord> publics;
-  std::vector<ObjectRecord> debug;  // the debug part, its 0x7F last (empty without one)
+  RecordRange debug;  // the debug part, its 0x7F last (empty without one)
 
   bool chained() const { return signature == hdr::kSignatureChained; }
   /// The OPTIONS letters: the characters before the first zero.

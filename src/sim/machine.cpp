@@ -683,20 +683,25 @@ bool Machine::interruptAcceptable() const {
 
 // The highest pending input is taken: TRAP, RST 7.5, 6.5, 5.5, then INTR. Each pushes the
 // address of the next instruction and clears the interrupt enable.
-void Machine::acceptInterrupt() {
+Interrupt Machine::acceptInterrupt() {
   uint16_t vector;
+  Interrupt taken = Interrupt::Intr;
   if (trap_) {
+    taken = Interrupt::Trap;
     trap_ = false;
     ieBeforeTrap_ = ie_;
     trapTaken_ = true;
     vector = 0x24;
   } else if (pending75_ && !(masks_ & 4)) {
+    taken = Interrupt::Rst75;
     pending75_ = false;
     vector = 0x3C;
   } else if (line65_ && !(masks_ & 2)) {
+    taken = Interrupt::Rst65;
     line65_ = false;
     vector = 0x34;
   } else if (line55_ && !(masks_ & 1)) {
+    taken = Interrupt::Rst55;
     line55_ = false;
     vector = 0x2C;
   } else {
@@ -710,6 +715,7 @@ void Machine::acceptInterrupt() {
   mem[--r_.sp] = static_cast<uint8_t>(r_.pc);
   r_.pc = vector;
   cycles_ += model_ == CpuModel::I8085 ? 12 : 11;
+  return taken;
 }
 
 uint64_t Machine::nextEventCycle() const {
@@ -725,7 +731,10 @@ StopReason Machine::run(World& world, uint64_t cycleLimit) {
   for (;;) {
     while (nextEvent_ < events_.size() && events_[nextEvent_].cycle <= cycles_)
       raise(events_[nextEvent_++]);
-    if (!shadow && interruptAcceptable()) acceptInterrupt();
+    if (!shadow && interruptAcceptable()) {
+      const Interrupt taken = acceptInterrupt();
+      if (tracing_) world.interruptTaken(*this, taken);
+    }
     if (halted_) {
       // Only an input still to come can wake the processor: TRAP always, the others when
       // enabled and not masked (the masks cannot change while it is halted).

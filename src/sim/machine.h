@@ -66,6 +66,11 @@ class World {
     (void)m;
     (void)address;
   }
+  /// With tracing on: after an interrupt has been taken (the program counter at its vector).
+  virtual void interruptTaken(Machine& m, Interrupt input) {
+    (void)m;
+    (void)input;
+  }
 };
 
 class Machine {
@@ -110,7 +115,7 @@ class Machine {
   Exit executeMany(World& world, uint64_t limit);
   void raise(const InterruptEvent& e);
   bool interruptAcceptable() const;
-  void acceptInterrupt();
+  Interrupt acceptInterrupt();
   uint64_t nextEventCycle() const;
 
   CpuModel model_;

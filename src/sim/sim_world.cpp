@@ -152,6 +152,18 @@ void SimWorld::traced(Machine& m, uint16_t address) {
   host_.err(buf);
 }
 
+// An interrupt in the trace: no address or bytes, the input in parentheses, the registers at
+// its vector.
+void SimWorld::interruptTaken(Machine& m, Interrupt input) {
+  static constexpr const char* kNames[] = {"(TRAP)", "(RST 7.5)", "(RST 6.5)", "(RST 5.5)",
+                                           "(INTR)"};
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "----  %-8s  %-15s %s T=%llu\n", "",
+                kNames[static_cast<int>(input)], registerText(m).c_str(),
+                static_cast<unsigned long long>(m.cycles()));
+  host_.err(buf);
+}
+
 void SimWorld::hook(Machine& m) {
   const uint16_t pc = m.regs().pc;
   if (pc == 0x0000) {

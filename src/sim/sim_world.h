@@ -40,6 +40,7 @@ class SimWorld : public World {
   void hook(Machine& m) override;
   void serialOut(Machine& m, bool level) override;
   void traced(Machine& m, uint16_t address) override;
+  void interruptTaken(Machine& m, Interrupt input) override;
 
   /// After a run the world stopped: its exit status and what it says about it (may be empty).
   int exitStatus() const { return status_; }

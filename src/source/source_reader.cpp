@@ -36,12 +36,63 @@ void findNextZero(SourceStream& stream, std::size_t position) {
                          : stream.dataEnd;
 }
 
+/// Reads the whole file into the stream's copy: its size asked first where the file can tell
+/// it, then one read loop. A read that fails keeps the whole blocks before it, as a block reader
+/// would have had them, and the reading of the block it fell in fails.
+[[gnu::noinline]] void copyFile(AssemblerState& s, SourceStream& stream) {
+  FileSystem& files = s.platform.files;
+  stream.copied = true;
+  stream.readFailed = false;
+  const int64_t size = files.seek(stream.file, 0, SeekFrom::End);
+  files.seek(stream.file, 0, SeekFrom::Start);
+  // One byte more than the size, so that the first read already reaches the end. The room is
+  // not cleared: only what the reads deliver is ever looked at.
+  const std::size_t room = size > 0 ? static_cast<std::size_t>(size) + 1 : kSourceBlockSize;
+  if (!stream.copy || stream.copyRoom < room) {  // a stream moved from has no room left
+    stream.copy.reset(new uint8_t[room]);
+    stream.copyRoom = room;
+  }
+  std::size_t have = 0;
+  for (;;) {
+    if (have == stream.copyRoom) {
+      // the file has grown since its size was asked for
+      std::unique_ptr<uint8_t[]> larger(new uint8_t[2 * stream.copyRoom]);
+      std::memcpy(larger.get(), stream.copy.get(), have);
+      stream.copy = std::move(larger);
+      stream.copyRoom *= 2;
+    }
+    const long got = files.read(stream.file, stream.copy.get() + have, stream.copyRoom - have);
+    if (got < 0) {
+      stream.readFailed = true;
+      stream.readError = files.lastError();
+      have -= have % kSourceBlockSize;
+      break;
+    }
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  stream.copySize = have;
+}
+
+/// The next `count` bytes of the file from the copy: the bytes given (0 at its end), or -1 where
+/// the reading of the file failed.
+long readCopy(AssemblerState& s, SourceStream& stream, uint8_t* to, std::size_t count) {
+  if (!stream.copied) copyFile(s, stream);
+  const std::size_t size = stream.copySize;
+  if (stream.at >= size) return stream.readFailed ? -1 : 0;
+  const std::size_t n = std::min(count, size - stream.at);
+  std::memcpy(to, stream.copy.get() + stream.at, n);
+  stream.at += n;
+  return static_cast<long>(n);
+}
+
 /// A read that fails within a file (a failing disk) ends the run with the system's reason:
 /// the rest of the file is not taken for an end of file.
 [[gnu::cold]] void readFailed(AssemblerState& s, const SourceStream& stream) {
   const std::string& name =
       &stream == &s.source.main ? s.driver.inputFileName : s.source.includeName;
-  writeFailureReason(s, name);
+  // the reason the system gave when the copy was read
+  s.platform.console.writeError("ma85: " + name + ": " + stream.readError + "\n");
   s.driver.fatalStop = true;
 }
 
@@ -50,7 +101,7 @@ void findNextZero(SourceStream& stream, std::size_t position) {
 /// file loses its trailing 1AH bytes and is ended by a line feed, so its last line is always
 /// terminated.
 std::size_t readBlock(AssemblerState& s, SourceStream& stream) {
-  long got = s.platform.files.read(stream.file, stream.buffer.data(), kSourceBlockSize);
+  long got = readCopy(s, stream, stream.buffer.data(), kSourceBlockSize);
   if (got < 0) [[unlikely]]
     readFailed(s, stream);
   std::size_t raw = got > 0 ? static_cast<std::size_t>(got) : 0;
@@ -119,8 +170,7 @@ enum class CopyResult { LineComplete, StreamEnded };
   stream.readPosition = stream.dataEnd;
   std::size_t raw = readBlock(s, stream);
   if (isMain) {
-    int64_t position = s.platform.files.tell(stream.file);
-    s.source.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+    s.source.blockEndPosition = static_cast<uint32_t>(stream.at);
     s.source.blockLength = static_cast<uint16_t>(raw);
   }
   return raw != 0;
@@ -145,18 +195,27 @@ enum class CopyResult { LineComplete, StreamEnded };
   return CopyResult::StreamEnded;
 }
 
+/// A file newly taken by a stream: nothing of it is read yet.
+void takeFile(SourceStream& stream, FileHandle file) {
+  stream.file = file;
+  stream.copySize = 0;
+  stream.at = 0;
+  stream.copied = false;
+  stream.readFailed = false;
+}
+
 /// Closes the innermost include file; reading goes on in the file that held its INCLUDE.
 void closeInclude(AssemblerState& s) {
   SourceState& src = s.source;
   s.platform.files.close(src.include.file);
-  src.include.file = kNoFile;
+  takeFile(src.include, kNoFile);
   src.includeEnded = false;
   if (src.outerIncludes.empty()) {
     src.includeActive = false;
     return;
   }
   OuterInclude& outer = src.outerIncludes.back();
-  src.include = outer.stream;
+  src.include = std::move(outer.stream);
   src.includeName = std::move(outer.name);
   // An INCLUDE on the last line of a file: that file has ended as well.
   src.includeEnded = outer.ended;
@@ -217,9 +276,10 @@ void readMainLine(AssemblerState& s) {
 /// Moves back from the MODULE line to the terminator of the line before it, so that pass 2
 /// reads an empty line and then the MODULE line.
 void seekBeforeModuleLine(AssemblerState& s) {
-  FileSystem& files = s.platform.files;
-  FileHandle file = s.source.main.file;
-  int64_t size = files.seek(file, 0, SeekFrom::End);
+  SourceStream& main = s.source.main;
+  if (!main.copied) copyFile(s, main);
+  const uint8_t* copy = main.copy.get();
+  const int64_t size = static_cast<int64_t>(main.copySize);
   int64_t position = s.source.moduleLinePosition;
   if (size <= 0) {
     position = 0;
@@ -227,17 +287,13 @@ void seekBeforeModuleLine(AssemblerState& s) {
     position = size - 1;
   }
   while (position > 0) {
-    char c = 0;
-    files.seek(file, position, SeekFrom::Start);
-    if (files.read(file, &c, 1) == 1 && c == kLineFeed) {
-      char before = 0;
-      files.seek(file, position - 1, SeekFrom::Start);
-      if (files.read(file, &before, 1) == 1 && before == kCarriageReturn) --position;
+    if (copy[static_cast<std::size_t>(position)] == kLineFeed) {
+      if (copy[static_cast<std::size_t>(position - 1)] == kCarriageReturn) --position;
       break;
     }
     --position;
   }
-  files.seek(file, position, SeekFrom::Start);
+  main.at = static_cast<std::size_t>(position);
 }
 
 /// "dir/" and "name" joined, or "name" in the current folder when the folder is empty.
@@ -299,10 +355,10 @@ void repositionSource(AssemblerState& s) {
   const DriverState& d = s.driver;
   SourceState& src = s.source;
   if (!d.multiModuleMode) {
-    s.platform.files.seek(src.main.file, 0, SeekFrom::Start);
+    src.main.at = 0;
     src.main.lineNumber = 0;
   } else if (!d.endmodSeen) {
-    s.platform.files.seek(src.main.file, src.nextModulePosition, SeekFrom::Start);
+    src.main.at = src.nextModulePosition;
     src.main.lineNumber = src.nextModuleLineNumber;
   } else {
     seekBeforeModuleLine(s);
@@ -318,8 +374,7 @@ void resetSourceForPass(AssemblerState& s) {
   src.foundElsewhere.clear();
   makeEmpty(src.main);
   // Until the first block of the pass is read, the next unread byte is where the file stands.
-  int64_t position = src.main.file == kNoFile ? 0 : s.platform.files.tell(src.main.file);
-  src.blockEndPosition = position > 0 ? static_cast<uint32_t>(position) : 0;
+  src.blockEndPosition = src.main.file == kNoFile ? 0 : static_cast<uint32_t>(src.main.at);
   src.blockLength = 0;
 }
 
@@ -369,7 +424,7 @@ void openInclude(AssemblerState& s) {
     return;
   }
   if (src.includeActive) {
-    src.outerIncludes.push_back(OuterInclude{src.include, std::move(src.includeName),
+    src.outerIncludes.push_back(OuterInclude{std::move(src.include), std::move(src.includeName),
                                              src.includeEnded});
     src.includeEnded = false;
   }
@@ -379,11 +434,19 @@ void openInclude(AssemblerState& s) {
     src.foundElsewhere = found;
     src.foundLine = s.driver.linesAssembled;
   }
-  src.include.file = file;
+  takeFile(src.include, file);
   src.include.lineNumber = 0;
   src.includeName = std::move(found);
   src.includeActive = true;
   makeEmpty(src.include);
+}
+
+void takeMainFile(AssemblerState& s, FileHandle file) {
+  takeFile(s.source.main, file);
+}
+
+void seekMainFile(AssemblerState& s, uint32_t position) {
+  s.source.main.at = position;
 }
 
 std::size_t includeDepth(const AssemblerState& s) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace ma85 {
 
 struct AssemblerState;
@@ -21,6 +23,10 @@ uint32_t mainStreamOffset(const AssemblerState& s);
 /// under, which the search may have found in another folder) and its line number there.
 const std::string& currentSourceName(const AssemblerState& s);
 uint32_t currentSourceLine(const AssemblerState& s);
+/// Takes a freshly opened file as the main source (kNoFile: none); its bytes are read once.
+void takeMainFile(AssemblerState& s, FileHandle file);
+/// Places the reading of the main file at an offset.
+void seekMainFile(AssemblerState& s, uint32_t position);
 /// The INCLUDE directive.
 void openInclude(AssemblerState& s);
 /// How many include files are being read: 0 in the main file, 1 in an include file, more for

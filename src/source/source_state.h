@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "platform/platform.h"
@@ -21,6 +22,15 @@ struct SourceStream {
   std::size_t dataEnd = 0;   // the first 1AH in the buffer: its data end there
   std::size_t nextZero = 0;  // the first zero byte from the read position on; dataEnd if none
   uint32_t lineNumber = 0;  // lines handed out from this file so far
+  // The whole file, read once when its first block is asked for; blocks, pass 2 and the
+  // rewinds of a multi-module source are taken from it. `at` is the reading position in it.
+  std::unique_ptr<uint8_t[]> copy;  // room for copyRoom bytes, of which copySize hold the file
+  std::size_t copySize = 0;
+  std::size_t copyRoom = 0;
+  std::size_t at = 0;
+  bool copied = false;
+  bool readFailed = false;  // a read failed after the blocks the copy holds
+  std::string readError;    // the reason the system gave for it
 };
 
 /// An include file that holds the INCLUDE of the one being read (--nested-includes): its

@@ -238,9 +238,8 @@ bool splitOperation(AssemblerState& s, OperationStart from) {
   static_assert(sizeof line.operationText < sizeof field);
   std::memcpy(line.operationText.data(), field.data(), line.operationText.size() - 1);
   line.operationText.back() = 0;
-  // The name's characters only: the rest of the field is zero.
-  const std::size_t stored = std::min(length, kFieldNameLimit);
-  for (std::size_t i = 0; i < stored; ++i) field[i] = upperCase(field[i]);
+  // The whole name part at once (zeros stay zeros): a fixed length the compiler can widen.
+  for (std::size_t i = 0; i < kFieldNameLimit; ++i) field[i] = upperCase(field[i]);
   while (isBlankOrTab(text[p])) ++p;
   line.operandStart = p;
   line.operandCursor = p;

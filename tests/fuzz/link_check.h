@@ -5,11 +5,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "link/linker.h"
-#include "object/object_format.h"
+#include "format/object_format.h"
 
 namespace ma85::fuzz {
 
@@ -41,7 +42,8 @@ inline std::vector<ExpectedField> expectedFields(const LinkResult& r,
     const std::string& bytes = inputs[lm.fileIndex].bytes;
     std::vector<int64_t> counter(om.sections.size(), 0);
     unsigned sect = 0;
-    const ObjectRecord* code = nullptr;
+    // the last code record, kept whole: the records are read one at a time, into one place
+    std::optional<ObjectRecord> code;
     uint32_t codeAddress = 0;
     for (const ObjectRecord& rec : om.records) {
       if (rec.code == rec::kSectionSelect) {
@@ -49,11 +51,11 @@ inline std::vector<ExpectedField> expectedFields(const LinkResult& r,
       } else if (rec.code == rec::kLocation && sect < counter.size()) {
         counter[sect] = static_cast<int64_t>(rec.value.wide());
       } else if (rec.code == rec::kCode && sect < counter.size()) {
-        code = &rec;
+        code = rec;
         codeAddress = static_cast<uint32_t>(counter[sect] + lm.delta[sect]);
         counter[sect] += rec.count;
       } else if ((rec.code == rec::kRelocation || rec.code == rec::kExternalReference) &&
-                 code != nullptr) {
+                 code.has_value()) {
         const unsigned width = recordFieldWidth(rec);
         if (rec.offset + width > code->count) continue;  // the link refuses such a field
         uint32_t field = 0;

@@ -39,8 +39,8 @@ TEST(InputFailure, AFolderAsIncludeIsAMissingIncludeWithItsReason) {
   EXPECT_EQ(fake.console.errors, "ma85: macros: Is a directory\n");
 }
 
-// A read failing after the first block of the source, or within the include, in pass 1 or
-// (the file having been read once) in pass 2.
+// A read failing after the first block of the source, or within the include, in pass 1; an
+// include is opened and read again in pass 2, where its reading may fail too.
 TEST(InputFailure, AReadFailingWithinAFileEndsTheRunWithItsReason) {
   struct Case {
     const char* name;
@@ -50,7 +50,6 @@ TEST(InputFailure, AReadFailingWithinAFileEndsTheRunWithItsReason) {
   };
   const Case cases[] = {
       {"source, first pass", "prog.asm", 8192, false},
-      {"source, second pass", "prog.asm", 8192, true},
       {"include, first pass", "inc.asm", 20, false},
       {"include, second pass", "inc.asm", 20, true},
   };
@@ -70,6 +69,17 @@ TEST(InputFailure, AReadFailingWithinAFileEndsTheRunWithItsReason) {
         << c.name;
     EXPECT_EQ(fake.files.files, before) << c.name;
   }
+}
+
+// The source is read once, in pass 1: pass 2 takes it from that copy, so a read that would
+// fail after the whole file has been read never happens.
+TEST(InputFailure, TheSourceIsNotReadAgainInPassTwo) {
+  FakePlatform fake;
+  fake.files.files["prog.asm"] = bigSource();
+  fake.files.failReadAfter["prog.asm"] = fake.files.files["prog.asm"].size();
+  EXPECT_EQ(runAssembler(std::vector<std::string>{"-Q", "prog", "-N"}, fake.platform), 0);
+  EXPECT_EQ(fake.console.errors, "");
+  EXPECT_TRUE(fake.files.exists("prog.obj"));
 }
 
 }  // namespace

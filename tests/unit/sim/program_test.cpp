@@ -114,6 +114,19 @@ TEST(SimProgram, Runs) {
        "PC=0005 A=C7 BC=0000 DE=0000 HL=0000 SP=0000 F=80 S------\nIE=0 masks=7 SOD=1\n"
        "20 T-states, 4 instructions\n",
        0},
+      {"trace of an interrupt", {"--trace", "--intr", "0=0CFH", "p.bin"},
+       bin({0xFB, 0x00, 0x76, 0, 0, 0, 0, 0, 0xC9}), "", "",  // EI; NOP; HLT; at 0008H: RET
+       "0000  FB        EI              PC=0001 A=00 BC=0000 DE=0000 HL=0000 SP=0000 F=00 "
+       "------- T=4\n"
+       "0001  00        NOP             PC=0002 A=00 BC=0000 DE=0000 HL=0000 SP=0000 F=00 "
+       "------- T=8\n"
+       "----            (INTR)          PC=0008 A=00 BC=0000 DE=0000 HL=0000 SP=FFFE F=00 "
+       "------- T=20\n"
+       "0008  C9        RET             PC=0002 A=00 BC=0000 DE=0000 HL=0000 SP=0000 F=00 "
+       "------- T=30\n"
+       "0002  76        HLT             PC=0003 A=00 BC=0000 DE=0000 HL=0000 SP=0000 F=00 "
+       "------- T=35\n",
+       0},
       {"clock", {"--clock", "2000000", "p.bin"}, kTwoInstructions, "", "",
        "12 T-states take 0.000006 s at 2000000 Hz\n", 0},
       {"TRAP from the command line", {"--trap", "100", "--exit-port", "1", "p.bin"},

@@ -189,6 +189,19 @@ TEST(SourceReader, PassResetStartsAgainAfterReposition) {
   EXPECT_EQ(r.all(), (std::vector<std::string>{"A", "B", ""}));
 }
 
+TEST(SourceReader, PassTwoReadsTheTextPassOneRead) {
+  // The file is read once: what happens to it on disk after that changes nothing, whether it
+  // held one block or more.
+  for (const std::string& text : {std::string("A\nB\n"), kFiller + "b\nc\n"}) {
+    Reader r(Files{{"prog.asm", text}});
+    const std::vector<std::string> first = r.all();
+    r.fake.files.files["prog.asm"] = "CHANGED\n";
+    repositionSource(*r.s);
+    resetSourceForPass(*r.s);
+    EXPECT_EQ(r.all(), first);
+  }
+}
+
 TEST(SourceReader, RepositionAfterLastEndmodGoesToNextModulePosition) {
   Reader r(Files{{"prog.asm", "A\n ENDMOD\nTAIL\n"}});
   r.next();
