@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "object/object_dump.h"
 #include "platform/host_platform.h"
@@ -51,6 +52,13 @@ int dump(const std::string& name, bool disassemble, ma85::Platform& platform) {
   return status;
 }
 
+/// A wrong call: the reason, a pointer to the help, exit status 2.
+int usageError(ma85::Platform& platform, const std::string& reason) {
+  platform.console.writeError("ma85dump: " + reason +
+                              "\nTry 'ma85dump --help' for more information.\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,17 +66,35 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   ma85::HostPlatform host;
   ma85::Platform& platform = host.platform();
-  const std::string first = argc >= 2 ? argv[1] : "";
-  if (argc == 2 && (first == "--help" || first == "--version")) {
-    platform.console.write(first == "--help" ? std::string(kUsage)
+  // Options may stand before or after the file name; after "--" every argument is a file name.
+  std::vector<std::string> files;
+  bool disassemble = false;
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const std::string name = arg.substr(0, arg.find('='));
+    if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnd = true;
+    } else if (arg == "--help" || arg == "--version") {
+      platform.console.write(arg == "--help" ? std::string(kUsage)
                                              : std::string("ma85dump " MA85_VERSION "\n"));
-    return 0;
+      const std::string failure = platform.console.outputFailure();
+      if (failure.empty()) return 0;
+      platform.console.writeError("ma85dump: standard output: " + failure + "\n");
+      return 1;
+    } else if (arg == "--disassemble") {
+      disassemble = true;
+    } else if (name == "--help" || name == "--version" || name == "--disassemble") {
+      return usageError(platform, "option '" + name + "' doesn't allow an argument");
+    } else if (arg[1] == '-') {
+      return usageError(platform, "unrecognized option '" + name + "'");
+    } else {
+      return usageError(platform, "invalid option -- '" + arg.substr(1, 1) + "'");
+    }
   }
-  const bool disassemble = argc == 3 && first == "--disassemble";
-  const std::string name = disassemble ? argv[2] : first;
-  if ((argc != 2 && !disassemble) || name.empty() || name[0] == '-') {
-    platform.console.writeError(kUsage);
-    return 2;
-  }
-  return dump(name, disassemble, platform);
+  if (files.empty()) return usageError(platform, "missing file operand");
+  if (files.size() > 1) return usageError(platform, "extra operand '" + files[1] + "'");
+  return dump(files.front(), disassemble, platform);
 }

@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "  -f, --format=FORMAT     ihex, bin or srec (default: from the extension of OUT:\n"
     "                          .bin and .com binary, .s19, .srec and .s srec)\n"
     "      --place NAME=ADDR   place section NAME at ADDR (4000H, 0x4000 or 16384)\n"
-    "  -m, --map=MAP           write a link map to MAP\n"
+    "  -m, --map=MAP           write a link map to MAP; - is standard output\n"
     "      --fill=BYTE         fill the gaps of binary output with BYTE\n"
     "      --entry=SYMBOL      take the start address from the public SYMBOL\n"
     "      --no-listing        do not complete link listings\n"
@@ -273,13 +273,11 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
   };
   CommandLine cl;
   if (!Parser(args, console).parse(cl)) return 2;
-  if (cl.help) {
-    console.write(kUsage);
-    return 0;
-  }
-  if (cl.version) {
-    console.write(std::string("ma85link ") + MA85_VERSION + "\n");
-    return 0;
+  if (cl.help || cl.version) {
+    console.write(cl.help ? std::string(kUsage) : std::string("ma85link ") + MA85_VERSION + "\n");
+    // Text the standard output could not take is a failure, not a help shown.
+    const std::string failure = console.outputFailure();
+    return failure.empty() ? 0 : fail("standard output: " + failure);
   }
   const ImageFormat format = cl.format ? *cl.format : formatOfName(cl.output);
   if (cl.output.empty()) {
@@ -289,6 +287,9 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
     cl.output = withExtension(cl.files.front(), ext);
   }
   const bool toStandardOutput = cl.output == kStandardOutput;
+  const bool mapToStandardOutput = cl.map == kStandardOutput;
+  if (toStandardOutput && mapToStandardOutput)
+    return fail("-: the map would be written over the image -");
 
   std::vector<LinkInput> inputs;
   for (const std::string& name : cl.files) {
@@ -307,7 +308,7 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
   };
   std::vector<Named> named;
   if (!toStandardOutput) named.push_back({"the image", cl.output, true});
-  if (!cl.map.empty()) named.push_back({"the map", cl.map, true});
+  if (!cl.map.empty() && !mapToStandardOutput) named.push_back({"the map", cl.map, true});
   for (const std::string& name : cl.files) named.push_back({"the input", name, false});
   // Each name from `from` on against the ones before it.
   auto clash = [&](std::size_t from) {
@@ -353,13 +354,15 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
       break;
   }
   // The map and the image replace the earlier files together, once both are complete.
+  // One of them may go to the standard output instead, once the other is complete.
   OutputBatch batch(files);
-  if (!cl.map.empty() && !batch.add(cl.map, linkMap(r, cl.output)))
+  const std::string map = cl.map.empty() ? std::string() : linkMap(r, cl.output);
+  if (!cl.map.empty() && !mapToStandardOutput && !batch.add(cl.map, map))
     return fail(cl.map + ": " + files.lastError());
   if (!toStandardOutput && !batch.add(cl.output, image))
     return fail(cl.output + ": " + files.lastError());
-  if (toStandardOutput) {
-    console.write(image);
+  if (toStandardOutput || mapToStandardOutput) {
+    console.write(toStandardOutput ? image : map);
     const std::string failure = console.outputFailure();
     if (!failure.empty()) return fail("standard output: " + failure);
   }

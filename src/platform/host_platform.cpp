@@ -208,6 +208,11 @@ FileHandle HostFileSystem::createOutput(const std::string& target, std::string& 
     }
     // A file that may not be written is not replaced either.
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return noted(kNoFile, true);
+  } else if (errno != ENOENT) {
+    // Only a name that leads to no file yet is a new file: a loop of symbolic links, a folder
+    // that may not be searched or a file in place of a folder keep their reason, and a link
+    // that goes round in a loop is not replaced by a file.
+    return noted(kNoFile, true);
   }
   // A hidden name in the folder of the file the target stands for, so that the final rename
   // stays on one device and replaces that file, not a link to it.

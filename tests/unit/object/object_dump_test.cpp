@@ -315,9 +315,29 @@ TEST(ObjectDump, ToolExitStatus) {
   EXPECT_EQ(err, "");
   EXPECT_EQ(runTool(bad, err), 1);
   EXPECT_EQ(err, "ma85dump: truncated section table entry at offset 0x175\n");
-  EXPECT_EQ(runTool("", err), 2);
-  EXPECT_EQ(err.rfind("usage: ma85dump FILE\n", 0), 0u) << err;
-  EXPECT_EQ(runTool(good + " " + good, err), 2);
+  // A wrong call says what is wrong, as GNU programs do; "--" ends the options.
+  constexpr const char* kTry = "\nTry 'ma85dump --help' for more information.\n";
+  struct Call {
+    std::string args;
+    std::string error;
+  };
+  const Call calls[] = {
+      {"", "ma85dump: missing file operand"},
+      {good + " " + good, "ma85dump: extra operand '" + good + "'"},
+      {"--bogus=1 " + good, "ma85dump: unrecognized option '--bogus'"},
+      {"-x " + good, "ma85dump: invalid option -- 'x'"},
+      {"--help=yes", "ma85dump: option '--help' doesn't allow an argument"},
+      {"--disassemble", "ma85dump: missing file operand"},
+      {"-- --help", "ma85dump: --help: No such file or directory"},
+  };
+  for (const Call& c : calls) {
+    const int status = runTool(c.args, err);
+    const bool usage = c.error.find(": No such") == std::string::npos;
+    EXPECT_EQ(status, usage ? 2 : 1) << c.args;
+    EXPECT_EQ(err, c.error + (usage ? kTry : "\n")) << c.args;
+  }
+  EXPECT_EQ(runTool("-- " + good, err), 0);
+  EXPECT_EQ(runTool(good + " --disassemble", err), 0) << err;
   EXPECT_EQ(runTool(::testing::TempDir() + "no_such_file.obj", err), 1);
   EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
   // --help: the usage on standard output, exit status 0.

@@ -95,6 +95,45 @@ TEST(HostFilePolicy, OutputsReplaceTheFileALinkStandsFor) {
   EXPECT_EQ(files.lastError(), "Is a directory");
 }
 
+// Links that lead round in a loop stand for no file: such an output is refused with the
+// system's reason, and both links stay; a name below a file is refused as the system says.
+TEST(HostFilePolicy, ALoopOfLinksIsNoOutput) {
+  Folder f;
+  HostFileSystem files;
+  fs::create_symlink("two.hex", f.path / "one.hex");
+  fs::create_symlink("one.hex", f.path / "two.hex");
+  f.put("plain", "earlier");
+  struct Case {
+    const char* target;
+    const char* reason;
+  };
+  const Case cases[] = {{"one.hex", "Too many levels of symbolic links"},
+                        {"plain/x.hex", "Not a directory"}};
+  for (const Case& c : cases) {
+    std::string temporary = "stale";
+    EXPECT_EQ(files.createOutput((f.path / c.target).string(), temporary), kNoFile) << c.target;
+    EXPECT_EQ(files.lastError(), c.reason);
+    EXPECT_EQ(temporary, "");
+  }
+  EXPECT_TRUE(fs::is_symlink(f.path / "one.hex"));
+  EXPECT_TRUE(fs::is_symlink(f.path / "two.hex"));
+  EXPECT_EQ(f.get("plain"), "earlier");
+  EXPECT_EQ(f.names(), "one.hex plain two.hex ");
+
+  // The assembler and the linker say so and leave the links as they were.
+  f.put("prog.asm", "        NOP\n");
+  Outcome assembly = run(f, "\"$MA85\" -Q prog one.hex >out");
+  EXPECT_EQ(assembly.status, 1);
+  EXPECT_EQ(assembly.errors, "ma85: one.hex: Too many levels of symbolic links\n");
+  ASSERT_EQ(run(f, "\"$MA85\" -Q prog >out").status, 0);
+  Outcome link = run(f, "\"$MA85LINK\" -o two.hex prog.obj");
+  EXPECT_EQ(link.status, 1);
+  EXPECT_EQ(link.errors, "ma85link: two.hex: Too many levels of symbolic links\n");
+  EXPECT_TRUE(fs::is_symlink(f.path / "one.hex"));
+  EXPECT_TRUE(fs::is_symlink(f.path / "two.hex"));
+  EXPECT_EQ(f.names(), "one.hex out plain prog.asm prog.obj two.hex ");
+}
+
 TEST(HostFilePolicy, DevicesAndFifosAreWrittenInPlace) {
   Folder f;
   HostFileSystem files;

@@ -103,11 +103,39 @@ TEST(HostLinkFiles, DashIsStandardOutput) {
   EXPECT_EQ(bin.status, 0) << bin.errors;
   EXPECT_EQ(f.get("got"), std::string("\x00\x76", 2));
   EXPECT_EQ(f.names(), "a.asm a.obj b.asm b.obj got x.hex x.map ");
+
+  // The map may go there instead; no file is named "-".
+  Outcome map = run(f, "\"$MA85LINK\" -o x.hex -m - a.obj >got");
+  EXPECT_EQ(map.status, 0) << map.errors;
+  EXPECT_EQ(f.get("got").rfind("Link map of x.hex\n", 0), 0u) << f.get("got");
+  EXPECT_EQ(f.get("x.hex"), kImage);
+  EXPECT_EQ(f.get("x.map"), "earlier map");
+  f.put("x.hex", "earlier image");
+  Outcome both = run(f, "\"$MA85LINK\" -o - --map=- a.obj >got");
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.errors, "ma85link: -: the map would be written over the image -\n");
+  EXPECT_EQ(f.get("got"), "");
+  EXPECT_EQ(f.get("x.hex"), "earlier image");
+  EXPECT_EQ(f.names(), "a.asm a.obj b.asm b.obj got x.hex x.map ");
   if (fs::exists("/dev/full")) {
     Outcome full = run(f, "\"$MA85LINK\" -o - -m x.map a.obj >/dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.errors, "ma85link: standard output: No space left on device\n");
     EXPECT_EQ(f.get("x.map"), "earlier map") << "the map is not written either";
+    Outcome fullMap = run(f, "\"$MA85LINK\" -o x.hex -m - a.obj >/dev/full");
+    EXPECT_EQ(fullMap.status, 1);
+    EXPECT_EQ(fullMap.errors, "ma85link: standard output: No space left on device\n");
+    EXPECT_EQ(f.get("x.hex"), "earlier image") << "the image is not written either";
+    // Neither is a help or a version that could not be shown taken for one shown.
+    for (const char* call : {"\"$MA85LINK\" --help", "\"$MA85LINK\" --version",
+                             "\"$MA85DUMP\" --help", "\"$MA85DUMP\" --version"}) {
+      Outcome lost = run(f, std::string(call) + " >/dev/full");
+      EXPECT_EQ(lost.status, 1) << call;
+      const std::string program = std::string(call).find("LINK") != std::string::npos
+                                      ? "ma85link"
+                                      : "ma85dump";
+      EXPECT_EQ(lost.errors, program + ": standard output: No space left on device\n") << call;
+    }
   }
 }
 
