@@ -33,7 +33,8 @@ void checkLineStart(AssemblerState& s) {
   const SectionState& sec = s.sections;
   const uint64_t key = lineKey(s.source);
   if (s.driver.passNumber == 1) {
-    p.pass1Starts.push_back({key, sec.locationCounter, sec.currentSection, sec.counterSegment});
+    p.pass1Starts.push_back({key, sec.locationCounter, sec.currentSection, sec.counterSegment,
+                             s.driver.linesAssembled});
     return;
   }
   if (p.reported) return;
@@ -41,8 +42,11 @@ void checkLineStart(AssemblerState& s) {
   while (p.cursor < p.pass1Starts.size() && p.pass1Starts[p.cursor].key < key) ++p.cursor;
   if (p.cursor == p.pass1Starts.size() || p.pass1Starts[p.cursor].key != key) return;
   const LineStart& one = p.pass1Starts[p.cursor++];
+  // Pass 2 of a module starts at its MODULE line, pass 1 where the module before ended: their
+  // line numbers agree only from MODULE on, so they are compared in a source without modules.
+  const bool sameNumber = s.driver.multiModuleMode || one.lineNumber == s.driver.linesAssembled;
   if (one.location == sec.locationCounter && one.section == sec.currentSection &&
-      one.segment == sec.counterSegment)
+      one.segment == sec.counterSegment && sameNumber)
     return;
   // The whole line moved: its place is where it starts.
   reportErrorAt(s, ErrorCode::LocationChanged, s.line.lineStart, {});

@@ -19,6 +19,7 @@ struct LineStart {
   Int80 location;
   uint16_t section = 0;
   uint16_t segment = 0;
+  uint16_t lineNumber = 0;  // linesAssembled: the line's number in the listing
 };
 
 struct PassCheckState {
@@ -35,7 +36,8 @@ void resetPassCheckForPass(AssemblerState& s);
 /// A line read from a source file has been taken, before anything of it is handled: pass 1
 /// notes where it starts; pass 2 records "LOCATION CHANGED BETWEEN PASSES" on the first line
 /// of the module that starts elsewhere (before its label is defined, so that this real cause
-/// is the one shown).
+/// is the one shown). Outside MODULE, where both passes take the same lines, a line that
+/// comes with another line number (a macro expanded in one pass only) has moved as well.
 void checkLineStart(AssemblerState& s);
 /// After pass 1, with the current section saved: the sizes pass 1 measured.
 void keepPass1SectionSizes(AssemblerState& s);

@@ -29,6 +29,10 @@ TEST(PassCheck, PassesThatAgreeAreNotTouched) {
       {"sections and ORG",
        {{"prog.asm", " NOP\n DATA\n DS 4\n CODE\n ORG 10H\n NOP\n DATA\n DB 1\n"}}},
       {"modules", {{"prog.asm", " MODULE A\n NOP\n ENDMOD\n MODULE B\n DB 1,2\n ENDMOD\n NOP\n"}}},
+      {"modules after comment lines, with macros",
+       {{"prog.asm", "; a library\n;\n MODULE A\nM MACRO\n NOP\n ENDM\n M\n NOP\n ENDMOD\n\n"
+                     "; next\n MODULE B\nN MACRO\n ENDM\n N\n DB 1,2\n ENDMOD\n NOP\n"}}},
+      {"macros and END in a body", {{"prog.asm", "M MACRO\n NOP\n ENDM\n M\n M\nL: NOP\n END\n NOP\n"}}},
   };
   for (const Case& c : cases) {
     test::RunResult r = test::runInMemory({"--diagnostics", "-Q", "prog", "-ET"}, c.files);
@@ -51,6 +55,18 @@ TEST(PassCheck, ALabelAfterAForwardMacroCallNamesTheRealCause) {
   EXPECT_EQ(r.errors,
             "prog.asm:3:1: error: LOCATION CHANGED BETWEEN PASSES\n"
             "prog.obj: warning: written although the assembly counted errors\n");
+}
+
+TEST(PassCheck, ALabelAfterAForwardMacroWithoutCodeNamesTheRealCause) {
+  // The expansion places nothing, but its two lines move HERE from line 2 to line 4: the label
+  // would be "MULTIPLE DEFINED SYMBOL" (defined on another line), which only follows from it.
+  const std::map<std::string, std::string> files{
+      {"prog.asm", " M\nHERE: NOP\n JMP HERE\nM MACRO\n; nothing\n ENDM\n"}};
+  test::RunResult r = test::runInMemory({"-Q", "prog", "-ET"}, files);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.console,
+            "    4  0000   00                HERE: NOP\n"
+            "       ***** LOCATION CHANGED BETWEEN PASSES *****\n");
 }
 
 TEST(PassCheck, OnlyTheFirstMovedLineOfEachModule) {
