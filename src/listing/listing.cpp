@@ -45,7 +45,8 @@ void noteListingPosition(AssemblerState& s) {
 
 /// Stages a link-listing record of the line.
 template <typename Record, typename Encode>
-void stageListingRecord(AssemblerState& s, const Record& r, std::size_t size, Encode encode) {
+[[gnu::always_inline]] inline void stageListingRecord(AssemblerState& s, const Record& r,
+                                                      std::size_t size, Encode encode) {
   stageRecord(s.object.listingLinkRecords, r, size, encode);
 }
 

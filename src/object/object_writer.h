@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "expr/int80.h"
@@ -40,11 +41,19 @@ void stageLocationRecord(AssemblerState& s, uint16_t segment, const Int80& locat
 void stageSectionSelect(AssemblerState& s, uint8_t section);
 
 /// Appends a record to one of the per-line buffers, which have their room already: `encode`
-/// writes at most `maxSize` bytes.
+/// writes at most `maxSize` bytes. Inlined, so that the encoder is called directly.
 template <typename Record, typename Encode>
-void stageRecord(std::vector<uint8_t>& buffer, const Record& r, std::size_t maxSize,
-                 Encode encode) {
+[[gnu::always_inline]] inline void stageRecord(std::vector<uint8_t>& buffer, const Record& r,
+                                               std::size_t maxSize, Encode encode) {
+  constexpr std::size_t kSmall = 64;  // every record but a listing name
   const std::size_t at = buffer.size();
+  if (maxSize <= kSmall) {
+    uint8_t bytes[kSmall];
+    const std::size_t size = encode(r, bytes);
+    buffer.resize(at + size);
+    std::memcpy(buffer.data() + at, bytes, size);
+    return;
+  }
   buffer.resize(at + maxSize);
   buffer.resize(at + encode(r, buffer.data() + at));
 }
