@@ -1,6 +1,8 @@
 #include "directives/linkage_directives.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "diag/diagnostics.h"
 #include "directives/directive_table.h"
@@ -121,6 +123,11 @@ void handleSet(AssemblerState& s) {
   }
   markSectionUsed(s);
   evaluateDefinition(s);
+  // A --define name stands as if by EQU on line 0: setting it is the error an EQU line
+  // reports, here on the SET line, since line 0 is never listed.
+  const std::vector<const SymbolRecord*>& changed = s.symbols.changedDefines;
+  if (s.driver.passNumber == 2 && std::find(changed.begin(), changed.end(), label) != changed.end())
+    reportError(s, ErrorCode::LabelValueChanged);
   const OperandAttributes& a = s.expr.slot(1);
   label->value = s.expr.result.value;
   label->segment = s.expr.result.segment;

@@ -56,7 +56,13 @@ bool enterDefine(AssemblerState& s, const CommandDefine& define) {
 void enterCommandDefines(AssemblerState& s) {
   const std::vector<CommandDefine>& defines = s.driver.options.defines;
   if (defines.empty()) return;
-  for (const CommandDefine& define : defines) enterDefine(s, define);
+  const bool pass2 = s.driver.passNumber == 2;
+  s.symbols.changedDefines.clear();
+  for (const CommandDefine& define : defines) {
+    // The values were tried before the run: what fails now is a value changed by SET.
+    if (!enterDefine(s, define) && pass2 && s.symbols.labelRecord != nullptr)
+      s.symbols.changedDefines.push_back(s.symbols.labelRecord);
+  }
   // Nothing of these lines reaches line 1: no error, no bytes, no staged record.
   resetForLine(s);
 }

@@ -69,8 +69,9 @@ void removeOutputsOfFailedRun(AssemblerState& s) {
   if (!d.options.deleteOnError || d.exitStatus == 0 || !d.outputsCreated) return;
   FileSystem& files = s.platform.files;
   // Set-up and the first pass have made sure that neither name is the source's.
-  files.remove(d.objectFileName);
-  if (d.multiModuleMode && !d.libraryFileName.empty()) files.remove(d.libraryFileName);
+  // Through a symbolic link the file it points to goes; the link stays.
+  files.removeOutput(d.objectFileName);
+  if (d.multiModuleMode && !d.libraryFileName.empty()) files.removeOutput(d.libraryFileName);
 }
 
 }  // namespace ma85

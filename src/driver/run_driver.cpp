@@ -371,12 +371,16 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
                                 "\nTry 'ma85 --help' for more information.\n");
     return 2;
   }
-  if (options.showHelp) {
-    platform.console.write(std::string(kUsageHead) + optionsUsage() + std::string(kUsageTail));
-    return 0;
-  }
-  if (options.showVersion) {
-    platform.console.write(kVersion);
+  if (options.showHelp || options.showVersion) {
+    if (options.showHelp)
+      platform.console.write(std::string(kUsageHead) + optionsUsage() + std::string(kUsageTail));
+    else
+      platform.console.write(kVersion);
+    // Text lost on a full device or a closed pipe is a failure, not a success.
+    if (std::string failure = platform.console.outputFailure(); !failure.empty()) {
+      platform.console.writeError("ma85: standard output: " + failure + "\n");
+      return 1;
+    }
     return 0;
   }
   args = args.subspan(parsed.next);

@@ -298,6 +298,13 @@ bool HostFileSystem::remove(const std::string& name) {
   return noted(result == 0, result != 0);
 }
 
+bool HostFileSystem::removeOutput(const std::string& name) {
+  std::string file = followLinks(name);
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  return remove(file);
+}
+
 bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;

@@ -58,6 +58,7 @@ class HostFileSystem : public FileSystem {
   int64_t tell(FileHandle file) override;
   void close(FileHandle file) override;
   bool remove(const std::string& name) override;
+  bool removeOutput(const std::string& name) override;
   bool sameFile(const std::string& a, const std::string& b) override;
 
  private:

@@ -79,6 +79,9 @@ class FileSystem {
   virtual int64_t tell(FileHandle file) = 0;
   virtual void close(FileHandle file) = 0;
   virtual bool remove(const std::string& name) = 0;
+  /// Removes the earlier output a name stands for: the regular file a symbolic link points to
+  /// (the link itself is left alone); a device or a FIFO is never removed.
+  virtual bool removeOutput(const std::string& name) { return remove(name); }
   /// True when both names stand for one and the same file: the same existing file (by name,
   /// another spelling, a hard or a symbolic link), or, for a name not yet existing, the same
   /// name in the same folder.

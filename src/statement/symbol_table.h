@@ -76,6 +76,8 @@ class SymbolIndex {
 
 struct SymbolTable {
   SymbolRecord* labelRecord = nullptr;  // the current line's label; null when the line has none
+  // --define names whose value the first pass changed by SET; their SET lines say so in pass 2
+  std::vector<const SymbolRecord*> changedDefines;
   bool symbolLookupEnabled = false;
   bool globalsSwitch = false;
   uint16_t autoGlobalCount = 0;

@@ -105,6 +105,28 @@ TEST(HostFiles, ListingOnAFullDeviceFailsTheRun) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
+TEST(HostFiles, HelpOrVersionOnAFullDeviceFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Folder f;
+  for (const char* option : {"--help", "--version"}) {
+    Outcome o = run(f, std::string("\"$MA85\" ") + option + " >/dev/full");
+    EXPECT_EQ(o.status, 1) << option;
+    EXPECT_EQ(o.errors, "ma85: standard output: No space left on device\n") << option;
+  }
+}
+
+TEST(HostFiles, DeleteOnErrorThroughALinkRemovesWhatItPointsTo) {
+  Folder f;
+  f.put("s.asm", "        MOVE    A,B\n");
+  f.put("real.obj", "old\n");
+  fs::create_symlink("real.obj", f.path / "s.obj");
+  Outcome o = run(f, "\"$MA85\" --delete-on-error -Q s >/dev/null");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(fs::is_symlink(f.path / "s.obj")) << "the link stays";
+  EXPECT_FALSE(fs::exists(f.path / "real.obj")) << "no object, old or faulty";
+  EXPECT_EQ(f.names().size(), std::string("s.asm s.obj ").size()) << f.names();
+}
+
 TEST(HostFiles, ListingIntoAClosedPipeFailsTheRun) {
   Folder f;
   std::string source;

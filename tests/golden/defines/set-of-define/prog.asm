@@ -1,0 +1,2 @@
+BOARD	SET	1
+	DB	BOARD
