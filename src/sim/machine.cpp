@@ -176,6 +176,47 @@ Machine::Exit Machine::execute(World& world, uint64_t limit) {
                              overflowFlags(res, res == 0x7F ? 0x80 : 0));
     return res;
   };
+  // Conditional transfers: the taken path pays the extra cycles, the untaken one skips the address.
+  auto retIf = [&](bool cond) {
+    if (cond) {
+      pc = pop16();
+      cyc += kRetTaken;
+    }
+  };
+  auto jumpIf = [&](bool cond) {
+    if (cond) {
+      pc = fetch16();
+      cyc += kJumpTaken;
+    } else {
+      pc = static_cast<uint16_t>(pc + 2);
+    }
+  };
+  auto callIf = [&](bool cond) {
+    if (cond) {
+      const uint16_t t = fetch16();
+      push16(pc);
+      pc = t;
+      cyc += kCallTaken;
+    } else {
+      pc = static_cast<uint16_t>(pc + 2);
+    }
+  };
+  // INX/DCX: on the 8085, K tells that the word wrapped (to 0 going up, to FFFF going down).
+  auto inx = [&](uint16_t v) -> uint16_t {
+    const uint16_t res = static_cast<uint16_t>(v + 1);
+    if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (res == 0 ? flag::K : 0));
+    return res;
+  };
+  auto dcx = [&](uint16_t v) -> uint16_t {
+    const uint16_t res = static_cast<uint16_t>(v - 1);
+    if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (res == 0xFFFF ? flag::K : 0));
+    return res;
+  };
+  auto dad = [&](uint16_t v) {
+    const uint32_t sum = hl() + v;
+    setHl(sum);
+    f = static_cast<uint8_t>((f & ~flag::CY) | (sum >> 16));
+  };
   auto sync = [&]() {
     r_.a = a; r_.f = f; r_.b = b; r_.c = c; r_.d = d; r_.e = e; r_.h = h; r_.l = l;
     r_.sp = sp; r_.pc = pc;
@@ -206,21 +247,21 @@ Machine::Exit Machine::execute(World& world, uint64_t limit) {
     switch (op) {
     case 0x00: break;
     case 0x01: { const uint16_t v = fetch16(); setBc(v); break; }
-    case 0x03: { const uint16_t v = static_cast<uint16_t>(bc() + 1); setBc(v); if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (v == 0 ? flag::K : 0)); break; }
-    case 0x09: { const uint32_t v = hl() + bc(); setHl(v); f = static_cast<uint8_t>((f & ~flag::CY) | (v >> 16)); break; }
-    case 0x0B: { const uint16_t v = static_cast<uint16_t>(bc() - 1); setBc(v); if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (v == 0xFFFF ? flag::K : 0)); break; }
+    case 0x03: setBc(inx(bc())); break;
+    case 0x09: dad(bc()); break;
+    case 0x0B: setBc(dcx(bc())); break;
     case 0x11: { const uint16_t v = fetch16(); setDe(v); break; }
-    case 0x13: { const uint16_t v = static_cast<uint16_t>(de() + 1); setDe(v); if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (v == 0 ? flag::K : 0)); break; }
-    case 0x19: { const uint32_t v = hl() + de(); setHl(v); f = static_cast<uint8_t>((f & ~flag::CY) | (v >> 16)); break; }
-    case 0x1B: { const uint16_t v = static_cast<uint16_t>(de() - 1); setDe(v); if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (v == 0xFFFF ? flag::K : 0)); break; }
+    case 0x13: setDe(inx(de())); break;
+    case 0x19: dad(de()); break;
+    case 0x1B: setDe(dcx(de())); break;
     case 0x21: { const uint16_t v = fetch16(); setHl(v); break; }
-    case 0x23: { const uint16_t v = static_cast<uint16_t>(hl() + 1); setHl(v); if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (v == 0 ? flag::K : 0)); break; }
-    case 0x29: { const uint32_t v = hl() + hl(); setHl(v); f = static_cast<uint8_t>((f & ~flag::CY) | (v >> 16)); break; }
-    case 0x2B: { const uint16_t v = static_cast<uint16_t>(hl() - 1); setHl(v); if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (v == 0xFFFF ? flag::K : 0)); break; }
+    case 0x23: setHl(inx(hl())); break;
+    case 0x29: dad(hl()); break;
+    case 0x2B: setHl(dcx(hl())); break;
     case 0x31: { const uint16_t v = fetch16(); sp = static_cast<uint16_t>(v); break; }
-    case 0x33: { const uint16_t v = static_cast<uint16_t>(sp + 1); sp = static_cast<uint16_t>(v); if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (v == 0 ? flag::K : 0)); break; }
-    case 0x39: { const uint32_t v = hl() + sp; setHl(v); f = static_cast<uint8_t>((f & ~flag::CY) | (v >> 16)); break; }
-    case 0x3B: { const uint16_t v = static_cast<uint16_t>(sp - 1); sp = static_cast<uint16_t>(v); if constexpr (k8085) f = static_cast<uint8_t>((f & ~flag::K) | (v == 0xFFFF ? flag::K : 0)); break; }
+    case 0x33: sp = inx(sp); break;
+    case 0x39: dad(sp); break;
+    case 0x3B: sp = dcx(sp); break;
     case 0x04: b = inr(b); break;
     case 0x05: b = dcr(b); break;
     case 0x06: b = fetch8(); break;
@@ -380,37 +421,37 @@ Machine::Exit Machine::execute(World& world, uint64_t limit) {
     case 0xEE: { const uint8_t v = fetch8(); xra(v); break; }
     case 0xF6: { const uint8_t v = fetch8(); ora(v); break; }
     case 0xFE: { const uint8_t v = fetch8(); cmp8(v); break; }
-    case 0xC0: if (!(f & flag::Z)) { pc = pop16(); cyc += kRetTaken; } break;
-    case 0xC2: if (!(f & flag::Z)) { pc = fetch16(); cyc += kJumpTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
-    case 0xC4: if (!(f & flag::Z)) { const uint16_t t = fetch16(); push16(pc); pc = t; cyc += kCallTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
+    case 0xC0: retIf(!(f & flag::Z)); break;
+    case 0xC2: jumpIf(!(f & flag::Z)); break;
+    case 0xC4: callIf(!(f & flag::Z)); break;
     case 0xC7: push16(pc); pc = 0x0000; break;
-    case 0xC8: if ((f & flag::Z)) { pc = pop16(); cyc += kRetTaken; } break;
-    case 0xCA: if ((f & flag::Z)) { pc = fetch16(); cyc += kJumpTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
-    case 0xCC: if ((f & flag::Z)) { const uint16_t t = fetch16(); push16(pc); pc = t; cyc += kCallTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
+    case 0xC8: retIf((f & flag::Z)); break;
+    case 0xCA: jumpIf((f & flag::Z)); break;
+    case 0xCC: callIf((f & flag::Z)); break;
     case 0xCF: push16(pc); pc = 0x0008; break;
-    case 0xD0: if (!(f & flag::CY)) { pc = pop16(); cyc += kRetTaken; } break;
-    case 0xD2: if (!(f & flag::CY)) { pc = fetch16(); cyc += kJumpTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
-    case 0xD4: if (!(f & flag::CY)) { const uint16_t t = fetch16(); push16(pc); pc = t; cyc += kCallTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
+    case 0xD0: retIf(!(f & flag::CY)); break;
+    case 0xD2: jumpIf(!(f & flag::CY)); break;
+    case 0xD4: callIf(!(f & flag::CY)); break;
     case 0xD7: push16(pc); pc = 0x0010; break;
-    case 0xD8: if ((f & flag::CY)) { pc = pop16(); cyc += kRetTaken; } break;
-    case 0xDA: if ((f & flag::CY)) { pc = fetch16(); cyc += kJumpTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
-    case 0xDC: if ((f & flag::CY)) { const uint16_t t = fetch16(); push16(pc); pc = t; cyc += kCallTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
+    case 0xD8: retIf((f & flag::CY)); break;
+    case 0xDA: jumpIf((f & flag::CY)); break;
+    case 0xDC: callIf((f & flag::CY)); break;
     case 0xDF: push16(pc); pc = 0x0018; break;
-    case 0xE0: if (!(f & flag::P)) { pc = pop16(); cyc += kRetTaken; } break;
-    case 0xE2: if (!(f & flag::P)) { pc = fetch16(); cyc += kJumpTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
-    case 0xE4: if (!(f & flag::P)) { const uint16_t t = fetch16(); push16(pc); pc = t; cyc += kCallTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
+    case 0xE0: retIf(!(f & flag::P)); break;
+    case 0xE2: jumpIf(!(f & flag::P)); break;
+    case 0xE4: callIf(!(f & flag::P)); break;
     case 0xE7: push16(pc); pc = 0x0020; break;
-    case 0xE8: if ((f & flag::P)) { pc = pop16(); cyc += kRetTaken; } break;
-    case 0xEA: if ((f & flag::P)) { pc = fetch16(); cyc += kJumpTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
-    case 0xEC: if ((f & flag::P)) { const uint16_t t = fetch16(); push16(pc); pc = t; cyc += kCallTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
+    case 0xE8: retIf((f & flag::P)); break;
+    case 0xEA: jumpIf((f & flag::P)); break;
+    case 0xEC: callIf((f & flag::P)); break;
     case 0xEF: push16(pc); pc = 0x0028; break;
-    case 0xF0: if (!(f & flag::S)) { pc = pop16(); cyc += kRetTaken; } break;
-    case 0xF2: if (!(f & flag::S)) { pc = fetch16(); cyc += kJumpTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
-    case 0xF4: if (!(f & flag::S)) { const uint16_t t = fetch16(); push16(pc); pc = t; cyc += kCallTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
+    case 0xF0: retIf(!(f & flag::S)); break;
+    case 0xF2: jumpIf(!(f & flag::S)); break;
+    case 0xF4: callIf(!(f & flag::S)); break;
     case 0xF7: push16(pc); pc = 0x0030; break;
-    case 0xF8: if ((f & flag::S)) { pc = pop16(); cyc += kRetTaken; } break;
-    case 0xFA: if ((f & flag::S)) { pc = fetch16(); cyc += kJumpTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
-    case 0xFC: if ((f & flag::S)) { const uint16_t t = fetch16(); push16(pc); pc = t; cyc += kCallTaken; } else pc = static_cast<uint16_t>(pc + 2); break;
+    case 0xF8: retIf((f & flag::S)); break;
+    case 0xFA: jumpIf((f & flag::S)); break;
+    case 0xFC: callIf((f & flag::S)); break;
     case 0xFF: push16(pc); pc = 0x0038; break;
     case 0xC1: { const uint16_t v = pop16(); b = static_cast<uint8_t>(v >> 8); c = static_cast<uint8_t>(v); break; }
     case 0xC5: push16(static_cast<uint16_t>(b << 8 | c)); break;
