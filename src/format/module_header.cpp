@@ -21,8 +21,7 @@ ModuleHeaderBytes encodeModuleHeader(const ModuleHeader& h) {
   std::copy(h.options.begin(), h.options.end(), &b[hdr::kOptions]);
   storeLittle(&b[hdr::kNextModule], h.nextModule, 4);
   storeLittle(&b[hdr::kModuleLength], h.length, 4);
-  for (std::size_t i = 0; i < kNameSize; ++i)
-    b[hdr::kModuleName + i] = static_cast<uint8_t>(h.moduleName[i]);
+  storeName(&b[hdr::kModuleName], h.moduleName);
   storeLittle(&b[hdr::kExternalCount], h.externalCount, kExternalCountSize);
   return b;
 }
@@ -42,8 +41,7 @@ ModuleHeader decodeModuleHeader(const uint8_t* b) {
   std::copy(&b[hdr::kOptions], &b[hdr::kOptions] + kOptionAreaSize, h.options.begin());
   h.nextModule = loadLittle(&b[hdr::kNextModule], 4);
   h.length = loadLittle(&b[hdr::kModuleLength], 4);
-  for (std::size_t i = 0; i < kNameSize; ++i)
-    h.moduleName[i] = static_cast<char>(b[hdr::kModuleName + i]);
+  h.moduleName = loadName(&b[hdr::kModuleName]);
   h.externalCount = static_cast<uint16_t>(loadLittle(&b[hdr::kExternalCount], kExternalCountSize));
   return h;
 }

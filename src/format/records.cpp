@@ -171,14 +171,14 @@ Decoded decodeSectionSelect(std::span<const uint8_t> bytes, SectionSelectRecord&
 std::size_t encodeLocation(const LocationRecord& r, uint8_t* out) {
   out[0] = rec::kLocation;
   storeLittle(out + 1, r.segment, 2);
-  std::copy(r.value.begin(), r.value.end(), out + 3);
+  storeValue(out + 3, r.value);
   return kLocationRecordSize;
 }
 
 Decoded decodeLocation(std::span<const uint8_t> bytes, LocationRecord& r) {
   if (!fits(bytes, kLocationRecordSize - 1)) return truncated();
   r.segment = static_cast<uint16_t>(loadLittle(&bytes[1], 2));
-  std::copy(&bytes[3], &bytes[3] + kValueSize, r.value.begin());
+  r.value = loadValue(&bytes[3]);
   return ok(kLocationRecordSize);
 }
 
@@ -187,7 +187,7 @@ std::size_t encodeStartAddress(const StartAddressRecord& r, uint8_t* out) {
   out[at++] = rec::kStartAddress;
   storeLittle(out + at, r.segment, 2);
   at += 2;
-  std::copy(r.value.begin(), r.value.end(), out + at);
+  storeValue(out + at, r.value);
   at += kValueSize;
   out[at++] = r.type;
   if (r.type == 2) out[at++] = r.section;
@@ -200,7 +200,7 @@ Decoded decodeStartAddress(std::span<const uint8_t> bytes, StartAddressRecord& r
   if (type != 1 && type != 2) return fault(RecordFault::UnknownKind, type);
   if (!fits(bytes, 13 + (type == 2 ? 1 : 0))) return truncated();
   r.segment = static_cast<uint16_t>(loadLittle(&bytes[1], 2));
-  std::copy(&bytes[3], &bytes[3] + kValueSize, r.value.begin());
+  r.value = loadValue(&bytes[3]);
   r.type = type;
   r.section = type == 2 ? bytes[14] : 0;
   return ok(14 + (type == 2 ? 1 : 0));
@@ -300,7 +300,7 @@ Decoded decodeListingValuePosition(std::span<const uint8_t> bytes, ListingValueP
 std::size_t encodeListingExternalPosition(const ListingExternalPositionRecord& r, uint8_t* out) {
   encodePosition(rec::kListingExternalPosition, r.position, out);
   out[5] = r.section;
-  for (std::size_t i = 0; i < kNameSize; ++i) out[6 + i] = static_cast<uint8_t>(r.name[i]);
+  storeName(out + 6, r.name);
   return kListingExternalPositionRecordSize;
 }
 
@@ -309,7 +309,7 @@ Decoded decodeListingExternalPosition(std::span<const uint8_t> bytes,
   if (!fits(bytes, kListingExternalPositionRecordSize - 1)) return truncated();
   r.position = loadLittle(&bytes[1], 4);
   r.section = bytes[5];
-  for (std::size_t i = 0; i < kNameSize; ++i) r.name[i] = static_cast<char>(bytes[6 + i]);
+  r.name = loadName(&bytes[6]);
   return ok(kListingExternalPositionRecordSize);
 }
 

@@ -6,9 +6,8 @@ namespace ma85 {
 
 std::array<uint8_t, kSymbolImageSize> encodeSymbolImage(const SymbolImage& image) {
   std::array<uint8_t, kSymbolImageSize> b{};
-  for (std::size_t i = 0; i < kNameSize; ++i)
-    b[sym::kName + i] = static_cast<uint8_t>(image.name[i]);
-  std::copy(image.value.begin(), image.value.end(), &b[sym::kValue]);
+  storeName(&b[sym::kName], image.name);
+  storeValue(&b[sym::kValue], image.value);
   storeLittle(&b[sym::kSegment], image.segment, 2);
   b[sym::kSection] = image.section;
   b[sym::kKind] = image.kind;
@@ -24,8 +23,8 @@ std::array<uint8_t, kSymbolImageSize> encodeSymbolImage(const SymbolImage& image
 
 SymbolImage decodeSymbolImage(const uint8_t* b) {
   SymbolImage image;
-  for (std::size_t i = 0; i < kNameSize; ++i) image.name[i] = static_cast<char>(b[sym::kName + i]);
-  std::copy(&b[sym::kValue], &b[sym::kValue] + kValueSize, image.value.begin());
+  image.name = loadName(&b[sym::kName]);
+  image.value = loadValue(&b[sym::kValue]);
   image.segment = static_cast<uint16_t>(loadLittle(&b[sym::kSegment], 2));
   image.section = b[sym::kSection];
   image.kind = b[sym::kKind];

@@ -30,6 +30,30 @@ inline std::string_view nameView(const SymbolName& n) {
   return std::string_view(n.data(), strnlen(n.data(), kNameSize));
 }
 
+/// The 32 name bytes of an image at `out`.
+inline void storeName(uint8_t* out, const SymbolName& n) {
+  std::memcpy(out, n.data(), kNameSize);
+}
+
+/// The name held by the 32 bytes at `in`.
+inline SymbolName loadName(const uint8_t* in) {
+  SymbolName n;
+  std::memcpy(n.data(), in, kNameSize);
+  return n;
+}
+
+/// The 10 value bytes of an image at `out`.
+inline void storeValue(uint8_t* out, const ValueBytes& v) {
+  std::memcpy(out, v.data(), kValueSize);
+}
+
+/// The value held by the 10 bytes at `in`.
+inline ValueBytes loadValue(const uint8_t* in) {
+  ValueBytes v;
+  std::memcpy(v.data(), in, kValueSize);
+  return v;
+}
+
 /// Bits of the kind byte.
 namespace kind {
 inline constexpr uint8_t kRelocatable = 0x01;
