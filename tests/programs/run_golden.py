@@ -122,6 +122,23 @@ class Runner:
             return None
         return p
 
+    def run_to_success(self, program, arguments, cwd):
+        """A run that must succeed. Under a runner (Wine), a failed start is tried once more and
+        the first failure is printed, so that a fault of the runner shows and does not fail the
+        case; a fault of the program fails twice."""
+        p = self.run(program, arguments, cwd)
+        if self.prefix and (p is None or p.returncode != 0):
+            print(f"note: {os.path.basename(program)} {' '.join(arguments)} in {cwd} "
+                  f"failed once ({how_it_ended(p)}); tried again", flush=True)
+            p = self.run(program, arguments, cwd)
+        return p
+
+
+def how_it_ended(p):
+    if p is None:
+        return "timed out"
+    return f"status {p.returncode}, error stream {p.stderr[:200]!r}"
+
 
 def snapshot(work):
     return files_below(work)
@@ -187,9 +204,9 @@ def assembler_case(runner, folder, work, own_reasons):
         if name not in after:
             problems.append(f"no file {name} to inspect")
             continue
-        d = runner.run(runner.ma85dump, [name], work)
+        d = runner.run_to_success(runner.ma85dump, [name], work)
         if d is None or d.returncode != 0:
-            problems.append(f"ma85dump {name} failed")
+            problems.append(f"ma85dump {name} failed: {how_it_ended(d)}")
             continue
         diff = first_difference(text, d.stdout)
         if diff:
@@ -204,9 +221,9 @@ def link_case(runner, folder, work, own_reasons):
     for line in (read(os.path.join(folder, "assemble")) or b"").decode().splitlines():
         if not line.split():
             continue
-        p = runner.run(runner.ma85, line.split(), work)
+        p = runner.run_to_success(runner.ma85, line.split(), work)
         if p is None or p.returncode != 0:
-            return [f"ma85 {line} failed"]
+            return [f"ma85 {line} failed: {how_it_ended(p)}"]
     before = snapshot(work)
     p = runner.run(runner.ma85link, words(os.path.join(folder, "link")), work)
     if p is None:
