@@ -10,7 +10,8 @@ PREFIX     ?= /usr/local
 WINBUILD   ?= build-windows
 CLANGBUILD ?= build-clang
 VERSION    := $(shell grep '^project' CMakeLists.txt | grep -o 'VERSION [0-9.]*' | cut -d' ' -f2)
-CLANG_FORMAT ?= clang-format
+# The formatter whose layout the tree keeps (the Debian 12 one).
+CLANG_FORMAT ?= clang-format-14
 # The files `make format` and `make format-check` look at: every C++ file git knows, or the ones
 # named (make format FILES="src/x.cpp src/x.h").
 FILES      ?= $(shell git ls-files '*.cpp' '*.h')
@@ -76,7 +77,7 @@ format:
 	$(CLANG_FORMAT) -i $(FILES)
 
 format-check:
-	$(CLANG_FORMAT) --dry-run --Werror $(FILES)
+	@$(CLANG_FORMAT) --dry-run --Werror $(FILES) && echo "format-check: every file keeps the layout"
 
 # libFuzzer targets (clang): build-fuzz/tests/fuzz/fuzz_assembler, fuzz_object_dump,
 # fuzz_linker and fuzz_simulator.
@@ -127,17 +128,19 @@ test-clang: clang
 	  --ma85link $(CLANGBUILD)/ma85link --ma85dump $(CLANGBUILD)/ma85dump
 
 # What the Windows and clang builds need (Debian packages), installed when missing.
-OTHER_BUILD_PACKAGES := g++-mingw-w64-x86-64 wine wine64 clang libc++-dev libc++abi-dev
+OTHER_BUILD_PACKAGES := g++-mingw-w64-x86-64 wine wine64 clang libc++-dev libc++abi-dev \
+  clang-format-14
 other-build-tools:
 	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null && \
 	    command -v wineserver >/dev/null && command -v clang++ >/dev/null && \
+	    command -v $(CLANG_FORMAT) >/dev/null && \
 	    echo '#include <version>' | clang++ -stdlib=libc++ -x c++ -fsyntax-only - 2>/dev/null; then \
 	  echo "other-build-tools: all present"; \
 	else \
 	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $(OTHER_BUILD_PACKAGES); \
 	fi
 
-test-other-builds: other-build-tools test-windows test-clang
+test-other-builds: other-build-tools format-check test-windows test-clang
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD) $(RELBUILD) $(WINBUILD) $(CLANGBUILD) build-bench build-fuzz

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "driver/run_driver.h"
-#include "support/fake_platform.h"
 #include "generated_source.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -36,10 +36,14 @@ void BM_Assemble(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetComplexityN(state.range(0));
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Assemble)->Arg(12500)->Arg(25000)->Arg(50000)->Complexity(benchmark::oN)
+BENCHMARK(BM_Assemble)
+    ->Arg(12500)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "driver/run_driver.h"
+#include "generated_source.h"
 #include "link/image_output.h"
 #include "link/linker.h"
 #include "support/fake_platform.h"
-#include "generated_source.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver/run_driver.h"
-#include "support/fake_platform.h"
 #include "generated_source.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ void BM_AssembleWithCrossReference(benchmark::State& state) {
     benchmark::DoNotOptimize(status);
   }
   state.SetItemsProcessed(state.iterations() * kLines);
-  state.counters["lines/s"] =
-      benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(kLines),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_AssembleWithCrossReference)->Unit(benchmark::kMillisecond);
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "driver/run_driver.h"
-#include "support/fake_platform.h"
 #include "generated_source.h"
+#include "support/fake_platform.h"
 
 namespace {
 

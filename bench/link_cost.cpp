@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "driver/run_driver.h"
+#include "generated_source.h"
 #include "link/image_output.h"
 #include "link/linker.h"
 #include "support/fake_platform.h"
-#include "generated_source.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ std::string moduleName(const std::string& dir, int i, const char* ext) {
 // A generated source made relocatable: its ORG line becomes a comment, so that the modules
 // follow one another in CODE.
 std::string generate(int seed, int lines) {
-  std::string text = ma85bench::runGenerator("gen8085.py --profile mixed --seed " +
-                                             std::to_string(seed) + " --lines " +
-                                             std::to_string(lines));
+  std::string text =
+      ma85bench::runGenerator("gen8085.py --profile mixed --seed " + std::to_string(seed) +
+                              " --lines " + std::to_string(lines));
   ma85bench::makeRelocatable(text);
   return text;
 }

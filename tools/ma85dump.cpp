@@ -26,8 +26,7 @@ int dump(const std::string& name, bool disassemble, ma85::Platform& platform) {
     platform.console.writeError("ma85dump: " + name + ": " + platform.files.lastError() + "\n");
     return 1;
   }
-  const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                      bytes.size());
+  const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   ma85::DumpResult r;
   if (disassemble) {
     ma85::CodeListing c = ma85::listCode(file, ma85::CpuModel::I8085);

@@ -21,10 +21,8 @@ constexpr bool labelFieldError(ErrorCode code) {
     case ErrorCode::LabelValueChanged:
     case ErrorCode::LabelNotDefinedOnPass1:
     case ErrorCode::IllegalLocalLabel:
-    case ErrorCode::LabelIllegal:
-      return true;
-    default:
-      return false;
+    case ErrorCode::LabelIllegal: return true;
+    default: return false;
   }
 }
 
@@ -37,10 +35,8 @@ constexpr bool operationFieldError(ErrorCode code) {
     case ErrorCode::MissingEndmod:
     case ErrorCode::MissingModule:
     case ErrorCode::ModuleInInclude:
-    case ErrorCode::EndmodInInclude:
-      return true;
-    default:
-      return false;
+    case ErrorCode::EndmodInInclude: return true;
+    default: return false;
   }
 }
 

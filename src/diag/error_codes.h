@@ -51,8 +51,8 @@ enum class ErrorCode : uint8_t {
 /// When a code is recorded at all.
 enum class ErrorGate : uint8_t {
   Always,
-  Pass2Only,         // "# TOO LARGE", "ATTEMPTED DIVISION BY 0"
-  WhileNoErrors,     // "LABEL VALUE CHANGED BETWEEN PASSES": only until pass 2 counted an error
+  Pass2Only,      // "# TOO LARGE", "ATTEMPTED DIVISION BY 0"
+  WhileNoErrors,  // "LABEL VALUE CHANGED BETWEEN PASSES": only until pass 2 counted an error
 };
 
 struct ErrorInfo {
@@ -74,9 +74,11 @@ inline constexpr ErrorInfo errorTable[] = {
     {ErrorCode::ExtraCharacters, "EXTRA CHARACTERS AT END OF OPERAND", ErrorGate::Always},
     {ErrorCode::DivisionByZero, "ATTEMPTED DIVISION BY 0", ErrorGate::Pass2Only},
     {ErrorCode::LabelValueChanged, "LABEL VALUE CHANGED BETWEEN PASSES", ErrorGate::WhileNoErrors},
-    {ErrorCode::ConditionalUnbalance, "NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED", ErrorGate::Always},
+    {ErrorCode::ConditionalUnbalance, "NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED",
+     ErrorGate::Always},
     {ErrorCode::IllegalExternalReference, "ILLEGAL EXTERNAL REFERENCE", ErrorGate::Always},
-    {ErrorCode::MissingEndm, "MISSING ENDM OR MACEND DIRECTIVE DETECTED AT END OF ASSEMBLY", ErrorGate::Always},
+    {ErrorCode::MissingEndm, "MISSING ENDM OR MACEND DIRECTIVE DETECTED AT END OF ASSEMBLY",
+     ErrorGate::Always},
     {ErrorCode::NotEnoughParameters, "NOT ENOUGH PARAMETERS", ErrorGate::Always},
     {ErrorCode::IllegalLabelFirstCharacter, "ILLEGAL LABEL 1ST CHARACTER", ErrorGate::Always},
     {ErrorCode::MaximumExternalCount, "MAXIMUM EXTERNAL SYMBOL COUNT EXCEEDED", ErrorGate::Always},
@@ -85,22 +87,30 @@ inline constexpr ErrorInfo errorTable[] = {
     {ErrorCode::MacroStackOverflow, "MACRO STACK OVERFLOW", ErrorGate::Always},
     {ErrorCode::NestedSectionUnbalance, "NESTED SECTION UNBALANCE", ErrorGate::Always},
     {ErrorCode::LabelIllegal, "A LABEL IS ILLEGAL ON THIS INSTRUCTION", ErrorGate::Always},
-    {ErrorCode::MacroNameMissing, "MACRO NAME MUST APPEAR ON SAME LINE AS MACRO DEFINITION", ErrorGate::Always},
+    {ErrorCode::MacroNameMissing, "MACRO NAME MUST APPEAR ON SAME LINE AS MACRO DEFINITION",
+     ErrorGate::Always},
     {ErrorCode::IllegalLocalLabel, "ILLEGAL LOCAL LABEL", ErrorGate::Always},
     {ErrorCode::MissingLabel, "MISSING LABEL", ErrorGate::Always},
-    {ErrorCode::MissingEndmod, "MISSING 'ENDMOD' DIRECTIVE.  ASSEMBLY TERMINATED.", ErrorGate::Always},
-    {ErrorCode::MissingModule, "MISSING 'MODULE' DIRECTIVE.  ASSEMBLY TERMINATED", ErrorGate::Always},
-    {ErrorCode::ModuleInInclude, "'MODULE' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED", ErrorGate::Always},
-    {ErrorCode::EndmodInInclude, "'ENDMOD' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED", ErrorGate::Always},
+    {ErrorCode::MissingEndmod, "MISSING 'ENDMOD' DIRECTIVE.  ASSEMBLY TERMINATED.",
+     ErrorGate::Always},
+    {ErrorCode::MissingModule, "MISSING 'MODULE' DIRECTIVE.  ASSEMBLY TERMINATED",
+     ErrorGate::Always},
+    {ErrorCode::ModuleInInclude, "'MODULE' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED",
+     ErrorGate::Always},
+    {ErrorCode::EndmodInInclude, "'ENDMOD' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED",
+     ErrorGate::Always},
     {ErrorCode::MissingDelimiter, "MISSING DELIMETER IN MACRO CALL LINE", ErrorGate::Always},
-    {ErrorCode::LabelNotDefinedOnPass1, "LABEL WAS NOT DEFINED ON PASS 1. (MIGHT CAUSE OTHER ERRORS)", ErrorGate::Always},
+    {ErrorCode::LabelNotDefinedOnPass1,
+     "LABEL WAS NOT DEFINED ON PASS 1. (MIGHT CAUSE OTHER ERRORS)", ErrorGate::Always},
     {ErrorCode::OnlyAddToExternal, "LINKER WILL ONLY 'ADD' TO AN EXTERNAL", ErrorGate::Always},
-    {ErrorCode::Relocatable8Bit, "OPERAND MUST BE DEFINED AS AN 8 BIT RELOCATABLE VALUE", ErrorGate::Always},
+    {ErrorCode::Relocatable8Bit, "OPERAND MUST BE DEFINED AS AN 8 BIT RELOCATABLE VALUE",
+     ErrorGate::Always},
     {ErrorCode::MissingRightAngleBracket, "MISSING RIGHT ANGLE BRACKET", ErrorGate::Always},
     // Our own: the section table holds 255 sections (the object file counts them in one byte).
     {ErrorCode::TooManySections, "TOO MANY SECTIONS", ErrorGate::Always},
     // Our own: an INCLUDE naming a file the run writes ends the run before it is read.
-    {ErrorCode::IncludeIsOutput, "'INCLUDE' FILE IS AN OUTPUT FILE.  ASSEMBLY TERMINATED", ErrorGate::Always},
+    {ErrorCode::IncludeIsOutput, "'INCLUDE' FILE IS AN OUTPUT FILE.  ASSEMBLY TERMINATED",
+     ErrorGate::Always},
     // Our own: a macro expansion line is cut where a source line would end.
     {ErrorCode::ExpandedLineTooLong, "EXPANDED LINE TOO LONG", ErrorGate::Always},
     // Our own: a line of pass 2 starts elsewhere than in pass 1, or a section ends with another
@@ -115,6 +125,8 @@ constexpr bool errorTableInOrder() {
 }
 static_assert(errorTableInOrder(), "errorTable rows follow the ErrorCode order");
 
-constexpr const ErrorInfo& errorInfo(ErrorCode code) { return errorTable[static_cast<unsigned>(code)]; }
+constexpr const ErrorInfo& errorInfo(ErrorCode code) {
+  return errorTable[static_cast<unsigned>(code)];
+}
 
 }  // namespace ma85

@@ -9,8 +9,8 @@
 #include "object/object_writer.h"
 #include "object/relocation.h"
 #include "statement/char_class.h"
-#include "statement/scanner.h"
 #include "statement/line_code.h"
+#include "statement/scanner.h"
 
 namespace ma85 {
 
@@ -58,7 +58,6 @@ void markLabelData(AssemblerState& s, uint8_t dataKind) {
 void markLabelFloat(AssemblerState& s, uint8_t floatKind) {
   if (s.symbols.labelRecord != nullptr) s.symbols.labelRecord->floatKind |= floatKind;
 }
-
 
 // Each operand of a list is judged alone: what made the previous one relocatable or external
 // must not reach the next one's records.
@@ -164,9 +163,7 @@ void recordFillValue(AssemblerState& s, unsigned unit) {
       recordExternal8(s, 1);
       recordRelocatable8(s, 1);
       break;
-    case 2:
-      recordRelocatable16(s, 2);
-      break;
+    case 2: recordRelocatable16(s, 2); break;
     default:
       recordExternal32(s, 1);
       recordRelocatable32(s, 1);

@@ -1,9 +1,6 @@
 // The directive table and its search.
 #pragma once
 
-#include "statement/letter_index.h"
-#include "statement/packed_index.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +14,14 @@
 #include "macro/macro.h"
 #include "source/source_reader.h"
 #include "statement/handler.h"
+#include "statement/letter_index.h"
+#include "statement/packed_index.h"
 #include "statement/scanner.h"
 
 namespace ma85 {
 
 struct AssemblerState;
 struct LineState;
-
 
 /// One directive: its upper-case name (at most 8 characters; empty ends a letter group),
 /// whether it is left out while conditional assembly skips lines, and its handler.

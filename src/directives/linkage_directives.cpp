@@ -21,7 +21,6 @@ namespace {
 // A module declares at most 65531 external symbols.
 inline constexpr uint16_t kExternalLimit = 0xFFFC;
 
-
 bool endsName(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '*' || c == ',' || c == ';';
 }

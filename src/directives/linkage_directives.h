@@ -5,14 +5,14 @@ namespace ma85 {
 
 struct AssemblerState;
 
-void handleEqu(AssemblerState& s);      // EQU, EQUAL
+void handleEqu(AssemblerState& s);  // EQU, EQUAL
 /// What EQU does to the line's label with the expression at operandCursor, without marking the
 /// current section as used (a name defined on the command line).
 void defineEquValue(AssemblerState& s);
-void handleSet(AssemblerState& s);      // SET, DEFL, VAR
-void handleGlobal(AssemblerState& s);   // GLOBAL, PUBLIC, XDEF
+void handleSet(AssemblerState& s);     // SET, DEFL, VAR
+void handleGlobal(AssemblerState& s);  // GLOBAL, PUBLIC, XDEF
 void handleGlobals(AssemblerState& s);
-void handleExtrn(AssemblerState& s);    // EXTRN, EXTERN, EXTERNAL, XREF
+void handleExtrn(AssemblerState& s);  // EXTRN, EXTERN, EXTERNAL, XREF
 void handleAsk(AssemblerState& s);
 /// Module start: no externals declared, no globals counted.
 void resetLinkageForModule(AssemblerState& s);

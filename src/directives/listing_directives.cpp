@@ -23,7 +23,9 @@ bool listSwitchesAct(const AssemblerState& s) {
   return (d.passNumber == 2 && d.listingMode == mode::kListControlled) || d.pass1Listing;
 }
 
-void listingOn(AssemblerState& s) { s.driver.listingDestination = s.driver.savedDestination; }
+void listingOn(AssemblerState& s) {
+  s.driver.listingDestination = s.driver.savedDestination;
+}
 
 /// The line that turns the listing off is still listed.
 void listingOff(AssemblerState& s) {
@@ -126,9 +128,13 @@ void handleTop(AssemblerState& s) {
   s.listing.topMargin = s.expr.result.value.byte(0);
 }
 
-void handleTitle(AssemblerState& s) { readHeadingText(s, s.listing.titleText); }
+void handleTitle(AssemblerState& s) {
+  readHeadingText(s, s.listing.titleText);
+}
 
-void handleSubtitle(AssemblerState& s) { readHeadingText(s, s.listing.subtitleText); }
+void handleSubtitle(AssemblerState& s) {
+  readHeadingText(s, s.listing.subtitleText);
+}
 
 void handleMessage(AssemblerState& s) {
   LineState& line = s.line;

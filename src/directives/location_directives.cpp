@@ -5,8 +5,8 @@
 #include "diag/diagnostics.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
-#include "object/object_writer.h"
 #include "expr/evaluator.h"
+#include "object/object_writer.h"
 #include "object/relocation.h"
 #include "source/source_reader.h"
 #include "statement/char_class.h"
@@ -19,7 +19,6 @@ inline constexpr std::size_t kModuleNameLength = 32;
 inline constexpr std::size_t kExitMessageLength = 79;
 inline constexpr std::size_t kCommentRecordLength = 80;
 inline constexpr std::string_view kAcceptedOptions = "123ADEHMSTXZ";
-
 
 SectionEntry& currentEntry(SectionState& sec) {
   return sec.sectionTable[sec.currentSection];
@@ -198,20 +197,12 @@ void handleRadix(AssemblerState& s) {
   ++line.operandCursor;
   switch (upperCase(c)) {
     case '2':
-    case 'B':
-      radix = 2;
-      return;
+    case 'B': radix = 2; return;
     case '8':
     case 'O':
-    case 'Q':
-      radix = 8;
-      return;
-    case 'H':
-      radix = 16;
-      return;
-    case 'D':
-      radix = 0;
-      return;
+    case 'Q': radix = 8; return;
+    case 'H': radix = 16; return;
+    case 'D': radix = 0; return;
     case '1':
       if (line.current() == '0' || line.current() == '6') {
         radix = line.current() == '0' ? 0 : 16;
@@ -219,8 +210,7 @@ void handleRadix(AssemblerState& s) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   reportError(s, ErrorCode::IllegalArgument);
   radix = 0;

@@ -43,8 +43,8 @@ struct SectionState {
   uint8_t startAddressSection = 0;
 
   std::array<char, 40> optionLetters{};
-  uint8_t recordSize = 16;     // RECSIZE; kept for the whole run
-  uint8_t fillCharacter = 0xFF;  // FILLCHAR; kept for the whole run
+  uint8_t recordSize = 16;        // RECSIZE; kept for the whole run
+  uint8_t fillCharacter = 0xFF;   // FILLCHAR; kept for the whole run
   std::string commentRecordText;  // COMREC, at most 80 characters
   bool commentRecordPending = false;
 };

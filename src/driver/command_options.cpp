@@ -12,7 +12,7 @@ struct OptionRow {
   char shortName;             // a one-letter form ("-I DIR", "-IDIR"), or 0
   std::string_view argument;  // the value's name in the usage text; empty: the option takes none
   ApplyOption apply;
-  std::string_view help;      // the usage text; a line feed starts another indented line
+  std::string_view help;  // the usage text; a line feed starts another indented line
 };
 
 bool setDiagnostics(RunOptions& o, std::string_view, std::string&) {
@@ -161,8 +161,7 @@ OptionsParse parseRunOptions(std::span<const std::string> args, RunOptions& opti
     }
     ++i;
     if (!row->argument.empty() && !valueAttached) {
-      if (i >= args.size())
-        return fail("option '" + std::string(shown) + "' requires an argument");
+      if (i >= args.size()) return fail("option '" + std::string(shown) + "' requires an argument");
       value = args[i++];
     }
     std::string error;

@@ -19,16 +19,16 @@ struct CommandDefine {
 
 /// What the long options ask for. A new option is one row of the table and one field here.
 struct RunOptions {
-  bool editorDiagnostics = false;         // --diagnostics
-  std::vector<std::string> includeDirs;   // -I, --include-dir, in the order given
-  bool nestedIncludes = false;            // --nested-includes
-  std::vector<CommandDefine> defines;     // --define, in the order given
-  std::string depfile;                    // --depfile (empty: none)
-  bool deleteOnError = false;             // --delete-on-error
+  bool editorDiagnostics = false;        // --diagnostics
+  std::vector<std::string> includeDirs;  // -I, --include-dir, in the order given
+  bool nestedIncludes = false;           // --nested-includes
+  std::vector<CommandDefine> defines;    // --define, in the order given
+  std::string depfile;                   // --depfile (empty: none)
+  bool deleteOnError = false;            // --delete-on-error
   DiagnosticsFormat diagnosticsFormat = DiagnosticsFormat::Gnu;  // --diagnostics-format
-  bool undocumented = false;              // --undocumented: the undocumented 8085 instructions
-  bool showHelp = false;                  // --help
-  bool showVersion = false;               // --version
+  bool undocumented = false;  // --undocumented: the undocumented 8085 instructions
+  bool showHelp = false;      // --help
+  bool showVersion = false;   // --version
 };
 
 /// The outcome of reading the options.

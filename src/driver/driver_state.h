@@ -76,12 +76,12 @@ struct DriverState {
   std::string dateText;  // "Tue Dec 22 2026 11:41", 21 characters
 
   FileHandle listingFile = kNoFile;
-  std::string listingTemporary;   // the name the disk listing is written under until the end
-  std::string listingFailure;     // why the disk listing lost text (empty while it has not)
-  bool outputsCreated = false;  // set-up has created the object file: its names are the run's
-  bool runEnded = false;        // a failure ended the run (endRunWith)
-  bool outputFailed = false;       // an output could not be made: the exit status is 1
-  RunOptions options;               // the long options before the command line
+  std::string listingTemporary;  // the name the disk listing is written under until the end
+  std::string listingFailure;    // why the disk listing lost text (empty while it has not)
+  bool outputsCreated = false;   // set-up has created the object file: its names are the run's
+  bool runEnded = false;         // a failure ended the run (endRunWith)
+  bool outputFailed = false;     // an output could not be made: the exit status is 1
+  RunOptions options;            // the long options before the command line
 };
 
 }  // namespace ma85

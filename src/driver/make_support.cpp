@@ -46,9 +46,8 @@ void writeDependencyFile(AssemblerState& s) {
   }
   std::string temporary;
   FileHandle file = createOutput(s, name, temporary);
-  bool written = file != kNoFile &&
-                 s.platform.files.write(file, text.data(), text.size()) ==
-                     static_cast<long>(text.size());
+  bool written = file != kNoFile && s.platform.files.write(file, text.data(), text.size()) ==
+                                        static_cast<long>(text.size());
   if (written) {
     written = commitOutput(s, file, temporary, name);
   } else {

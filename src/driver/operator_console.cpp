@@ -2,8 +2,8 @@
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
-#include "driver/output_files.h"
 #include "driver/console_input.h"
+#include "driver/output_files.h"
 #include "statement/char_class.h"
 
 namespace ma85 {
@@ -60,12 +60,8 @@ void operatorConsole(AssemblerState& s) {
       s.platform.console.write("Assembly Terminated By Operator\n\n");
       reportRunStop(s, "Assembly Terminated By Operator", false);
       break;
-    case 'T':
-      redirect(s, dest::kTerminal, mode::kFull, 0);
-      break;
-    case 'P':
-      redirect(s, dest::kPrinter, mode::kFull, 0);
-      break;
+    case 'T': redirect(s, dest::kTerminal, mode::kFull, 0); break;
+    case 'P': redirect(s, dest::kPrinter, mode::kFull, 0); break;
     case 'D':
       openDiskListing(s);
       redirect(s, dest::kDisk, mode::kFull, 0x20);
@@ -79,8 +75,7 @@ void operatorConsole(AssemblerState& s) {
       redirect(s, dest::kNone, mode::kNone, 0x20);
       showActiveCommands(s);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

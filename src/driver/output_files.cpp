@@ -13,8 +13,7 @@ std::string reasonLine(AssemblerState& s, const std::string& name) {
 
 }  // namespace
 
-FileHandle createOutput(AssemblerState& s, const std::string& target,
-                        std::string& temporaryName) {
+FileHandle createOutput(AssemblerState& s, const std::string& target, std::string& temporaryName) {
   temporaryName.clear();
   return s.platform.files.createOutput(target, temporaryName);
 }

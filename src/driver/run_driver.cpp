@@ -58,8 +58,10 @@ constexpr std::string_view kUsageTail =
     "Exit status: 0 without errors, 1 otherwise, 2 for a bad option.\n";
 
 constexpr std::string_view kVersion =
-    "ma85 " MA85_VERSION "\n"
-    "Program version " MA85_VERSION " (this build).\n"
+    "ma85 " MA85_VERSION
+    "\n"
+    "Program version " MA85_VERSION
+    " (this build).\n"
     "Language and object file format: Version 4.02a, as the sign-on and the listing title show.\n";
 
 /// Where a module's assembly goes on after a stage.
@@ -100,15 +102,10 @@ Step checkPassEnd(AssemblerState& s) {
 Step setUpFirstModule(AssemblerState& s) {
   DriverState& d = s.driver;
   switch (setUpRun(s)) {
-    case setup::kGoOn:
-      d.outputsCreated = true;
-      break;
-    case setup::kObjectFileTrouble:
-      return endRun(s, kDiskFullMessage);
-    case setup::kNoMemory:
-      return endRun(s, kNoMemory);
-    default:
-      return endRun(s, "");
+    case setup::kGoOn: d.outputsCreated = true; break;
+    case setup::kObjectFileTrouble: return endRun(s, kDiskFullMessage);
+    case setup::kNoMemory: return endRun(s, kNoMemory);
+    default: return endRun(s, "");
   }
   d.listingFileName = listingNameFor(d.objectFileName, d.listingDirectoryGiven, d.listingDirectory);
   if (d.listingDestination & dest::kDisk) {

@@ -55,9 +55,7 @@ void takeModeDestination(AssemblerState& s, std::string_view text, bool listCont
   DriverState& d = s.driver;
   char c = charAt(text, 2);
   switch (upperCase(c)) {
-    case 'T':
-      d.listingDestination = dest::kTerminal;
-      break;
+    case 'T': d.listingDestination = dest::kTerminal; break;
     case 'P':
       d.listingDestination = dest::kPrinter;
       if (listControlled) takeCrossReference(s, text, 3, false);
@@ -156,19 +154,13 @@ bool askModeDestination(AssemblerState& s, std::string_view question) {
     DriverState& d = s.driver;
     switch (c) {
       case '\0':
-      case 'T':
-        d.listingDestination = dest::kTerminal;
-        return true;
-      case 'P':
-        d.listingDestination = dest::kPrinter;
-        return true;
+      case 'T': d.listingDestination = dest::kTerminal; return true;
+      case 'P': d.listingDestination = dest::kPrinter; return true;
       case 'D':
         d.listingDestination = dest::kDisk;
         takeListingDirectory(s, d.consoleLine, 1);
         return true;
-      default:
-        s.platform.console.write("Illegal Listing Destination\n");
-        return false;
+      default: s.platform.console.write("Illegal Listing Destination\n"); return false;
     }
   });
 }
@@ -204,9 +196,7 @@ bool askListing(AssemblerState& s) {
         d.listingMode = mode::kListControlled;
         answered = askModeDestination(s, "LIST ON/OFF Listing Destination  (T, D, P, <CR> = T) : ");
         return true;
-      default:
-        s.platform.console.write("Illegal Listing Destination\n");
-        return false;
+      default: s.platform.console.write("Illegal Listing Destination\n"); return false;
     }
   });
   if (!haveInput || !answered) return false;

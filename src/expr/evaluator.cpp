@@ -23,16 +23,13 @@ bool startsTerm(char c) {
 /// Operands an operation takes from the stack: "(" none, the prefix operations one.
 std::size_t operandsTaken(uint16_t id) {
   switch (id) {
-    case 0:
-      return 0;
+    case 0: return 0;
     case 6:
     case 7:
     case 8:
     case 20:
-    case 21:
-      return 1;
-    default:
-      return 2;
+    case 21: return 1;
+    default: return 2;
   }
 }
 
@@ -68,18 +65,12 @@ int unaryRow(int row) {
   const OperatorRow& r = operatorTable[row];
   if (r.symbol[1] == ' ') {
     switch (r.symbol[0]) {
-      case '+':
-        return kUnaryPlusRow;
-      case '-':
-        return kUnaryMinusRow;
-      case '^':
-        return kUnaryComplementRow;
-      case '>':
-        return kHighByteRow;
-      case '<':
-        return kLowByteRow;
-      default:
-        break;
+      case '+': return kUnaryPlusRow;
+      case '-': return kUnaryMinusRow;
+      case '^': return kUnaryComplementRow;
+      case '>': return kHighByteRow;
+      case '<': return kLowByteRow;
+      default: break;
     }
   }
   if (r.id == 8 || r.id == 20 || r.id == 21) return row;

@@ -12,7 +12,9 @@ class Int80 {
   static constexpr Wide kMask = (Wide{1} << 80) - 1;
 
   constexpr Int80() = default;
-  static constexpr Int80 fromSigned(int64_t v) { return Int80(static_cast<Wide>(static_cast<__int128>(v))); }
+  static constexpr Int80 fromSigned(int64_t v) {
+    return Int80(static_cast<Wide>(static_cast<__int128>(v)));
+  }
   static constexpr Int80 fromUnsigned(uint64_t v) { return Int80(Wide{v}); }
   static constexpr Int80 fromWide(Wide v) { return Int80(v); }
   static constexpr Int80 allOnes() { return Int80(kMask); }
@@ -44,7 +46,9 @@ class Int80 {
   friend constexpr bool operator==(Int80 a, Int80 b) { return a.bits_ == b.bits_; }
 
   /// Unsigned quotient; a zero divisor gives all ones, as restoring division does.
-  static constexpr Int80 udiv(Int80 a, Int80 b) { return b.bits_ ? Int80(a.bits_ / b.bits_) : allOnes(); }
+  static constexpr Int80 udiv(Int80 a, Int80 b) {
+    return b.bits_ ? Int80(a.bits_ / b.bits_) : allOnes();
+  }
   /// Unsigned remainder; a zero divisor leaves the dividend.
   static constexpr Int80 umod(Int80 a, Int80 b) { return b.bits_ ? Int80(a.bits_ % b.bits_) : a; }
   constexpr Int80 shiftLeft(unsigned n) const { return n >= 80 ? Int80() : Int80(bits_ << n); }
@@ -56,6 +60,8 @@ class Int80 {
 };
 
 /// Adds a signed 32-bit amount, sign-extended, to an 80-bit counter.
-inline void addToCounter(Int80& counter, int32_t amount) { counter = counter + Int80::fromSigned(amount); }
+inline void addToCounter(Int80& counter, int32_t amount) {
+  counter = counter + Int80::fromSigned(amount);
+}
 
 }  // namespace ma85

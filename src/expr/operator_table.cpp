@@ -3,8 +3,8 @@
 #include <array>
 
 #include "statement/char_class.h"
-#include "statement/packed_index.h"
 #include "statement/line_state.h"
+#include "statement/packed_index.h"
 
 namespace ma85 {
 
@@ -45,7 +45,8 @@ constexpr std::array<int8_t, 256> kSingleRow = [] {
   rows.fill(-1);
   for (std::size_t r = kOperatorRows - 1; r-- > 0;) {
     const std::string_view sym = operatorTable[r].symbol;
-    if (sym[0] != '.' && sym[1] == ' ') rows[static_cast<unsigned char>(sym[0])] = static_cast<int8_t>(r);
+    if (sym[0] != '.' && sym[1] == ' ')
+      rows[static_cast<unsigned char>(sym[0])] = static_cast<int8_t>(r);
   }
   return rows;
 }();

@@ -178,11 +178,11 @@ inline constexpr MnemonicRow mnemonicTable4[] = {
     kGroupEnd,
     {"DSUB", 0x08, 0x00, encodeImpliedPair, Documented::No},  // the pair B may be written
     kGroupEnd,
-    kGroupEnd,  // E
-    kGroupEnd,  // F
-    kGroupEnd,  // G
-    kGroupEnd,  // H
-    kGroupEnd,  // I
+    kGroupEnd,                                              // E
+    kGroupEnd,                                              // F
+    kGroupEnd,                                              // G
+    kGroupEnd,                                              // H
+    kGroupEnd,                                              // I
     {"JNX5", 0xDD, 0x00, encodeAddress16, Documented::No},  // JNK by another name
     kGroupEnd,
     kGroupEnd,  // K

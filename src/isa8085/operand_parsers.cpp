@@ -30,15 +30,9 @@ bool parsePair(AssemblerState& s, bool stackPair) {
   uint8_t code = 0;
   bool psw = false;
   switch (upperCase(line.at(at))) {
-    case 'B':
-      code = 0x00;
-      break;
-    case 'D':
-      code = 0x10;
-      break;
-    case 'H':
-      code = 0x20;
-      break;
+    case 'B': code = 0x00; break;
+    case 'D': code = 0x10; break;
+    case 'H': code = 0x20; break;
     case 'S':
       if (stackPair || upperCase(line.at(next)) != 'P') return false;
       code = 0x30;
@@ -51,8 +45,7 @@ bool parsePair(AssemblerState& s, bool stackPair) {
       psw = true;
       next += 2;
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (!isOperandEnd(line, next)) return false;
   setWorkingCode(s, code, psw, next);

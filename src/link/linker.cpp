@@ -46,22 +46,16 @@ unsigned fieldWidth(uint8_t code, uint8_t kind) {
   if (code == rec::kRelocation) {
     switch (kind) {
       case relkind::kWord:
-      case relkind::kHigh16:
-        return 2;
-      case relkind::kLong:
-        return 4;
-      default:
-        return 1;
+      case relkind::kHigh16: return 2;
+      case relkind::kLong: return 4;
+      default: return 1;
     }
   }
   switch (kind) {
     case extkind::kWord:
-    case extkind::kHigh16:
-      return 2;
-    case extkind::kLong:
-      return 4;
-    default:
-      return 1;
+    case extkind::kHigh16: return 2;
+    case extkind::kLong: return 4;
+    default: return 1;
   }
 }
 
@@ -336,7 +330,7 @@ class Linker {
     std::size_t m;
     LinkedModule& lm;
     const ObjectModule& om;
-    const std::string& bytes;     // the input file the code records point into
+    const std::string& bytes;      // the input file the code records point into
     std::vector<int64_t> counter;  // the location counter of each section
     unsigned sect = 0;             // the selected section
     // The last code record: where it went and how many bytes it placed.
@@ -370,40 +364,24 @@ class Linker {
       case rec::kSectionSelect:
         if (sectionOk(k, rec, rec.section)) k.sect = rec.section;
         break;
-      case rec::kLocation:
-        setLocation(k, rec);
-        break;
-      case rec::kCode:
-        return placeCode(k, rec);
+      case rec::kLocation: setLocation(k, rec); break;
+      case rec::kCode: return placeCode(k, rec);
       case rec::kRelocation:
       case rec::kExternalReference:
         relocate(k.lm, rec, k.haveCode, k.codeAddress, k.codeCount);
         break;
-      case rec::kStartAddress:
-        takeStartAddress(k, rec);
-        break;
-      case rec::kComment:
-        k.lm.comments.push_back(rec.text);
-        break;
-      case rec::kListingName:
-        k.job.file = rec.text;
-        break;
-      case rec::kListingStart:
-        k.job.startPositions.push_back(rec.position);
-        break;
-      case rec::kListingLinePosition:
-        noteLineAddress(k, rec);
-        break;
+      case rec::kStartAddress: takeStartAddress(k, rec); break;
+      case rec::kComment: k.lm.comments.push_back(rec.text); break;
+      case rec::kListingName: k.job.file = rec.text; break;
+      case rec::kListingStart: k.job.startPositions.push_back(rec.position); break;
+      case rec::kListingLinePosition: noteLineAddress(k, rec); break;
       case rec::kListingAddress:
       case rec::kListingValuePosition:
         if (sectionOk(k, rec, rec.section))
           k.job.edits.push_back(addressEdit(rec.position, rec.value16 + k.lm.delta[rec.section]));
         break;
-      case rec::kListingBytePosition:
-        noteListedByte(k, rec);
-        break;
-      default:
-        break;
+      case rec::kListingBytePosition: noteListedByte(k, rec); break;
+      default: break;
     }
     return true;
   }

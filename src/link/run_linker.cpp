@@ -110,8 +110,7 @@ class Parser {
 
  private:
   bool usage(const std::string& message) {
-    console_.writeError("ma85link: " + message +
-                        "\nTry 'ma85link --help' for more information.\n");
+    console_.writeError("ma85link: " + message + "\nTry 'ma85link --help' for more information.\n");
     return false;
   }
 
@@ -318,8 +317,8 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
         const Named& a = named[i].written ? named[j] : named[i];
         const Named& b = named[i].written ? named[i] : named[j];
         // Two inputs are only read; modules listed into one file complete it in turn.
-        const bool listings = std::string_view(a.what) == "the listing" &&
-                              std::string_view(b.what) == "the listing";
+        const bool listings =
+            std::string_view(a.what) == "the listing" && std::string_view(b.what) == "the listing";
         if (!b.written || listings) continue;
         if (a.name == b.name || files.sameFile(a.name, b.name))
           return fail(b.name + ": " + b.what + " would be written over " + a.what + " " + a.name);
@@ -344,15 +343,9 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
 
   std::string image;
   switch (format) {
-    case ImageFormat::IntelHex:
-      image = intelHexImage(r);
-      break;
-    case ImageFormat::Binary:
-      image = binaryImage(r, cl.fill.value_or(r.fillCharacter));
-      break;
-    case ImageFormat::SRecords:
-      image = sRecordImage(r);
-      break;
+    case ImageFormat::IntelHex: image = intelHexImage(r); break;
+    case ImageFormat::Binary: image = binaryImage(r, cl.fill.value_or(r.fillCharacter)); break;
+    case ImageFormat::SRecords: image = sRecordImage(r); break;
   }
   // The map and the image replace the earlier files together, once both are complete.
   // One of them may go to the standard output instead, once the other is complete.

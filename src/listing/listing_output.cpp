@@ -36,7 +36,8 @@ class SpecialFinder {
  private:
   std::size_t find(char c, std::size_t from) const {
     const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data())
+              : text_.size();
   }
 
   std::string_view text_;
@@ -210,7 +211,8 @@ void printListing(AssemblerState& s, std::string_view text) {
 
   bool usePrinterDisk =
       ((destination & printerOrDisk) && (d.passNumber == 2 || d.pass1Listing)) ||
-      (d.passNumber == 2 && (d.listingMode == mode::kErrorsOnly || d.listingMode == mode::kListControlled) &&
+      (d.passNumber == 2 &&
+       (d.listingMode == mode::kErrorsOnly || d.listingMode == mode::kListControlled) &&
        (d.savedDestination & printerOrDisk));
   if (usePrinterDisk) writePrinterDisk(s, text, destination);
 }

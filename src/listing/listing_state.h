@@ -21,7 +21,7 @@ using ListingLine = FixedText<kListingLineRoom>;
 struct ListingState {
   ListingState() { terminalText.reserve(2 * kListingLineReserve); }
 
-  ListingLine listingLine;  // text being built, printed with printListing
+  ListingLine listingLine;   // text being built, printed with printListing
   std::string terminalText;  // the terminal writer's output of one printListing call
   FixedText<kDiskListingBufferSize> diskListingBuffer;
   uint32_t listingPosition = 0;
@@ -32,7 +32,7 @@ struct ListingState {
   uint16_t pageWidth = 132;  // PW operand less one: the folding column; kept for the whole run
   uint8_t topMargin = 0;     // TOP; kept for the whole run
   uint8_t referencesPerLine = 11;
-  std::string titleText = "\n";     // eight blanks, the text, a line feed; or a bare line feed
+  std::string titleText = "\n";  // eight blanks, the text, a line feed; or a bare line feed
   std::string subtitleText = "\n";
 
   bool conditionListing = true;  // CONDLIST

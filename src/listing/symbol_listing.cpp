@@ -200,7 +200,8 @@ void listSymbolTable(AssemblerState& s) {
   const bool crossReference = d.crossReference;
   if (!crossReference && !o.symbolsOption) return;
   if (crossReference) {
-    d.listingDestination = d.savedDestination;  // the symbol table goes where set-up sent the listing
+    d.listingDestination =
+        d.savedDestination;  // the symbol table goes where set-up sent the listing
     l.subtitleText = kColumnHeader;
     l.titleText.assign(1, '\n');
     l.linesOnPage = static_cast<uint16_t>(l.pageLength + 1);

@@ -74,7 +74,8 @@ void listSummary(AssemblerState& s) {
     printListing(s, text);
   }
   printListing(s, "\f");
-  if ((destination & (dest::kPrinter | dest::kDisk)) && l.pageNumber % 2 == 0) printListing(s, "\f");
+  if ((destination & (dest::kPrinter | dest::kDisk)) && l.pageNumber % 2 == 0)
+    printListing(s, "\f");
   if (d.diskListingOpen) flushDiskListing(s);
 }
 

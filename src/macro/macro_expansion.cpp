@@ -19,7 +19,8 @@ namespace {
 constexpr std::string_view kUnexpectedEnd =
     "        ***** UNEXPECTED END OF MACRO DETECTED *****\n";
 // Both end the run with the one message that says why, not with the disk message.
-constexpr std::string_view kUnexpectedEndStop = "\nUnexpected End Of Macro.  Assembly Terminated.\n\n";
+constexpr std::string_view kUnexpectedEndStop =
+    "\nUnexpected End Of Macro.  Assembly Terminated.\n\n";
 constexpr std::string_view kStackOverflowStop = "\nMacro Stack Overflow.  Assembly Terminated.\n\n";
 
 /// Room a frame takes on the macro stack: its fixed part, its argument text and line feed.

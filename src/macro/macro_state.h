@@ -75,7 +75,7 @@ struct MacroState {
   const ExpansionFrame& frame() const { return frames[depth]; }
   // Where the outermost call line stands in the source: the position of every line of its
   // expansion, for the messages that name a file and line.
-  bool lineFromExpansion = false;  // the current line was built by the expander
+  bool lineFromExpansion = false;    // the current line was built by the expander
   std::size_t callIncludeDepth = 0;  // include files open at the call (0: the main file)
   uint32_t callLine = 0;
   std::string builtLine;  // the expansion line being built

@@ -139,22 +139,15 @@ class DumpWriter : public ObjectVisitor {
         add(" pos=%06X sect=%u %s=%04X", r.position, r.section,
             r.code == rec::kListingAddress ? "address" : "value", r.value16);
         break;
-      case rec::kCrossReferenceMark:
-        startLine(r.at, "xref-mark");
-        break;
+      case rec::kCrossReferenceMark: startLine(r.at, "xref-mark"); break;
       case rec::kListingExternalPosition:
         startLine(r.at, "listing-external");
         add(" pos=%06X sect=%u name=", r.position, r.section);
         addQuoted(r.text);
         break;
-      case rec::kEndOfCode:
-        startLine(r.at, "end-of-code");
-        break;
-      case rec::kEndOfModule:
-        startLine(r.at, "end-of-module");
-        break;
-      default:
-        break;
+      case rec::kEndOfCode: startLine(r.at, "end-of-code"); break;
+      case rec::kEndOfModule: startLine(r.at, "end-of-module"); break;
+      default: break;
     }
     endLine();
   }

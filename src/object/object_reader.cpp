@@ -195,8 +195,7 @@ class Reader {
   bool refuse(const ObjectRecord& r, const Decoded& d) {
     const std::size_t at = r.at;
     switch (d.fault) {
-      case RecordFault::Empty:
-        return fail("empty code record at offset 0x%zX", at);
+      case RecordFault::Empty: return fail("empty code record at offset 0x%zX", at);
       case RecordFault::UnknownKind:
         if (r.code == rec::kRelocation)
           return fail("unknown relocation kind 0x%02zX at offset 0x%zX", d.detail, at);
@@ -208,8 +207,7 @@ class Reader {
           return fail("debug symbol name of %zu characters at offset 0x%zX", d.detail, at);
         return fail("comment record of %zu characters at offset 0x%zX", d.detail, at);
       case RecordFault::Truncated:
-      case RecordFault::None:
-        break;
+      case RecordFault::None: break;
     }
     return truncated("record", at);
   }
@@ -240,13 +238,13 @@ class Reader {
           r.lowByte = c.lowByte;
         });
       case rec::kExternalReference:
-        return decoded<ExternalReferenceRecord>(
-            r, decodeExternalReference, [&](const ExternalReferenceRecord& c) {
-              r.external = c.external;
-              r.offset = c.offset;
-              r.kind = c.kind;
-              r.lowByte = c.lowByte;
-            });
+        return decoded<ExternalReferenceRecord>(r, decodeExternalReference,
+                                                [&](const ExternalReferenceRecord& c) {
+                                                  r.external = c.external;
+                                                  r.offset = c.offset;
+                                                  r.kind = c.kind;
+                                                  r.lowByte = c.lowByte;
+                                                });
       case rec::kSectionSelect:
         return decoded<SectionSelectRecord>(
             r, decodeSectionSelect, [&](const SectionSelectRecord& c) { r.section = c.section; });
@@ -277,11 +275,11 @@ class Reader {
           r.text = std::string(c.name);
         });
       case rec::kListingBytePosition:
-        return decoded<ListingBytePositionRecord>(
-            r, decodeListingBytePosition, [&](const ListingBytePositionRecord& c) {
-              r.position = c.position;
-              r.index = c.index;
-            });
+        return decoded<ListingBytePositionRecord>(r, decodeListingBytePosition,
+                                                  [&](const ListingBytePositionRecord& c) {
+                                                    r.position = c.position;
+                                                    r.index = c.index;
+                                                  });
       case rec::kListingLinePosition:
         return decoded<ListingLinePositionRecord>(
             r, decodeListingLinePosition,
@@ -290,34 +288,33 @@ class Reader {
         return decoded<ListingStartRecord>(
             r, decodeListingStart, [&](const ListingStartRecord& c) { r.position = c.position; });
       case rec::kListingValuePosition:
-        return decoded<ListingValuePositionRecord>(
-            r, decodeListingValuePosition, [&](const ListingValuePositionRecord& c) {
-              r.position = c.position;
-              r.section = c.section;
-              r.value16 = c.value;
-            });
+        return decoded<ListingValuePositionRecord>(r, decodeListingValuePosition,
+                                                   [&](const ListingValuePositionRecord& c) {
+                                                     r.position = c.position;
+                                                     r.section = c.section;
+                                                     r.value16 = c.value;
+                                                   });
       case rec::kListingAddress:
-        return decoded<ListingAddressRecord>(
-            r, decodeListingAddress, [&](const ListingAddressRecord& c) {
-              r.position = c.position;
-              r.section = c.section;
-              r.value16 = c.address;
-            });
+        return decoded<ListingAddressRecord>(r, decodeListingAddress,
+                                             [&](const ListingAddressRecord& c) {
+                                               r.position = c.position;
+                                               r.section = c.section;
+                                               r.value16 = c.address;
+                                             });
       case rec::kCrossReferenceMark:
         return decoded<MarkRecord>(r, decodeMark, [](const MarkRecord&) {});
       case rec::kListingExternalPosition:
-        return decoded<ListingExternalPositionRecord>(
-            r, decodeListingExternalPosition, [&](const ListingExternalPositionRecord& c) {
-              r.position = c.position;
-              r.section = c.section;
-              r.text = std::string(nameView(c.name));
-            });
+        return decoded<ListingExternalPositionRecord>(r, decodeListingExternalPosition,
+                                                      [&](const ListingExternalPositionRecord& c) {
+                                                        r.position = c.position;
+                                                        r.section = c.section;
+                                                        r.text = std::string(nameView(c.name));
+                                                      });
       case rec::kEndOfCode:
       case rec::kEndOfModule:
         return fail("misplaced %s record at offset 0x%zX",
                     r.code == rec::kEndOfCode ? "end-of-code" : "end-of-module", r.at);
-      default:
-        return fail("unknown record code 0x%02X at offset 0x%zX", r.code, r.at);
+      default: return fail("unknown record code 0x%02X at offset 0x%zX", r.code, r.at);
     }
   }
 

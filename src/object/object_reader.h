@@ -104,7 +104,7 @@ struct ObjectModule : ModuleHeader {
 
   std::vector<SymbolRecord> externals;  // in external number order
   std::vector<ObjectSection> sections;  // in section index order
-  RecordRange records;  // the record stream, its 0x7E last
+  RecordRange records;                  // the record stream, its 0x7E last
   std::vector<SymbolRecord> publics;
   RecordRange debug;  // the debug part, its 0x7F last (empty without one)
 

@@ -178,7 +178,7 @@ void stageLocationRecord(AssemblerState& s, uint16_t segment, const Int80& locat
 void stageSectionSelect(AssemblerState& s, uint8_t section) {
   s.object.sectionSelectBuffer.clear();
   stageRecord(s.object.sectionSelectBuffer, SectionSelectRecord{section}, kSectionSelectRecordSize,
-        encodeSectionSelect);
+              encodeSectionSelect);
 }
 
 void writeModuleHeader(AssemblerState& s) {

@@ -1,13 +1,13 @@
 #include "platform/host_platform.h"
 
-#include "platform/pending_outputs.h"
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/pending_outputs.h"
 
 extern char** environ;
 

@@ -24,7 +24,9 @@ void writeAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-HostSimHost::~HostSimHost() { flushErr(); }
+HostSimHost::~HostSimHost() {
+  flushErr();
+}
 
 std::optional<std::string> HostSimHost::readFile(const std::string& name, std::string& why) {
   HostFileSystem files;

@@ -18,8 +18,8 @@ constexpr int kCaughtCount = sizeof kCaught / sizeof kCaught[0];
 /// static storage, and a process has one controlling terminal, so this is the one piece of
 /// process-wide state; it is owned by at most one TerminalKeys at a time.
 struct SharedTerminal {
-  termios found{};      // the settings at the start, given back on every way out
-  termios keyMode{};    // no echo, one key at a time
+  termios found{};                     // the settings at the start, given back on every way out
+  termios keyMode{};                   // no echo, one key at a time
   volatile sig_atomic_t owned = 0;     // a TerminalKeys holds the terminal
   volatile sig_atomic_t wantKeys = 0;  // key mode is wanted (not during a line read)
   volatile sig_atomic_t applied = 0;   // key mode is in force on the terminal

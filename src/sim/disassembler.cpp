@@ -9,6 +9,7 @@ namespace {
 
 // "%b" stands for a byte operand, "%w" for a word; a leading "*" marks the 8085's undocumented
 // instructions and "+" RIM and SIM: neither exists on the 8080.
+// clang-format off
 constexpr std::string_view kForms[256] = {
     "NOP", "LXI B,%w", "STAX B", "INX B",  // 00
     "INR B", "DCR B", "MVI B,%b", "RLC",  // 04
@@ -75,6 +76,7 @@ constexpr std::string_view kForms[256] = {
     "RM", "SPHL", "JM %w", "EI",  // F8
     "CM %w", "*JK %w", "CPI %b", "RST 7",  // FC
 };
+// clang-format on
 
 std::string hexNumber(unsigned value, int digits) {
   char buf[12];
@@ -85,8 +87,12 @@ std::string hexNumber(unsigned value, int digits) {
 
 }  // namespace
 
-std::string hexByte(unsigned value) { return hexNumber(value & 0xFF, 2); }
-std::string hexWord(unsigned value) { return hexNumber(value & 0xFFFF, 4); }
+std::string hexByte(unsigned value) {
+  return hexNumber(value & 0xFF, 2);
+}
+std::string hexWord(unsigned value) {
+  return hexNumber(value & 0xFFFF, 4);
+}
 
 Disassembly disassemble(const uint8_t* bytes, std::size_t available, CpuModel model) {
   Disassembly d;

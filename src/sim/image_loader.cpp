@@ -127,22 +127,21 @@ LoadedImage loadIntelHex(std::string_view text) {
       return false;
     }
     if (b.size() != b[0] + 5u) {
-      image.error = formatted("line %u: the record holds %u data bytes, its count says %u",
-                              number, static_cast<unsigned>(b.size() - 5), b[0]);
+      image.error = formatted("line %u: the record holds %u data bytes, its count says %u", number,
+                              static_cast<unsigned>(b.size() - 5), b[0]);
       return false;
     }
     unsigned sum = 0;
     for (std::size_t i = 0; i + 1 < b.size(); ++i) sum += b[i];
     const unsigned want = (0x100 - (sum & 0xFF)) & 0xFF;
     if (b.back() != want) {
-      image.error = formatted("line %u: bad checksum %02XH (the record's bytes need %02XH)",
-                              number, b.back(), want);
+      image.error = formatted("line %u: bad checksum %02XH (the record's bytes need %02XH)", number,
+                              b.back(), want);
       return false;
     }
     const uint32_t address = static_cast<uint32_t>(b[1] << 8 | b[2]);
     switch (b[3]) {
-      case 0x00:
-        return place(image, number, address, &b[4], b[0]);
+      case 0x00: return place(image, number, address, &b[4], b[0]);
       case 0x01:
         if (b[0] != 0) {
           image.error = formatted("line %u: an end record with data", number);
@@ -152,8 +151,8 @@ LoadedImage loadIntelHex(std::string_view text) {
         ended = true;
         return true;
       default:
-        image.error = formatted("line %u: record type %02XH is not one of a 16-bit image",
-                                number, b[3]);
+        image.error =
+            formatted("line %u: record type %02XH is not one of a 16-bit image", number, b[3]);
         return false;
     }
   });
@@ -183,8 +182,8 @@ LoadedImage loadSRecords(std::string_view text) {
     for (std::size_t i = 0; i + 1 < b.size(); ++i) sum += b[i];
     const unsigned want = ~sum & 0xFF;
     if (b.back() != want) {
-      image.error = formatted("line %u: bad checksum %02XH (the record's bytes need %02XH)",
-                              number, b.back(), want);
+      image.error = formatted("line %u: bad checksum %02XH (the record's bytes need %02XH)", number,
+                              b.back(), want);
       return false;
     }
     const char type = line[1];

@@ -23,40 +23,40 @@ constexpr std::array<uint8_t, 256> kSzp = makeSzp();
 // T-states of each opcode, a conditional transfer counted as not taken (the extra states of a
 // taken one are added where it is taken). 0 marks an opcode the processor does not have.
 constexpr std::array<uint8_t, 256> kCycles8085 = {
-    4, 10, 7, 6, 4, 4, 7, 4, 10, 10, 7, 6, 4, 4, 7, 4,     // 00
-    7, 10, 7, 6, 4, 4, 7, 4, 10, 10, 7, 6, 4, 4, 7, 4,     // 10
-    4, 10, 16, 6, 4, 4, 7, 4, 10, 10, 16, 6, 4, 4, 7, 4,   // 20
-    4, 10, 13, 6, 10, 10, 10, 4, 10, 10, 13, 6, 4, 4, 7, 4,  // 30
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // 40
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // 50
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // 60
-    7, 7, 7, 7, 7, 7, 5, 7, 4, 4, 4, 4, 4, 4, 7, 4,        // 70
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // 80
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // 90
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // A0
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // B0
-    6, 10, 7, 10, 9, 12, 7, 12, 6, 10, 7, 6, 9, 18, 7, 12,   // C0
-    6, 10, 7, 10, 9, 12, 7, 12, 6, 10, 7, 10, 9, 7, 7, 12,   // D0
-    6, 10, 7, 16, 9, 12, 7, 12, 6, 6, 7, 4, 9, 10, 7, 12,    // E0
-    6, 10, 7, 4, 9, 12, 7, 12, 6, 6, 7, 4, 9, 7, 7, 12,      // F0
+    4, 10, 7,  6,  4,  4,  7,  4,  10, 10, 7,  6,  4, 4,  7, 4,   // 00
+    7, 10, 7,  6,  4,  4,  7,  4,  10, 10, 7,  6,  4, 4,  7, 4,   // 10
+    4, 10, 16, 6,  4,  4,  7,  4,  10, 10, 16, 6,  4, 4,  7, 4,   // 20
+    4, 10, 13, 6,  10, 10, 10, 4,  10, 10, 13, 6,  4, 4,  7, 4,   // 30
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4, 4,  7, 4,   // 40
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4, 4,  7, 4,   // 50
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4, 4,  7, 4,   // 60
+    7, 7,  7,  7,  7,  7,  5,  7,  4,  4,  4,  4,  4, 4,  7, 4,   // 70
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4, 4,  7, 4,   // 80
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4, 4,  7, 4,   // 90
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4, 4,  7, 4,   // A0
+    4, 4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4, 4,  7, 4,   // B0
+    6, 10, 7,  10, 9,  12, 7,  12, 6,  10, 7,  6,  9, 18, 7, 12,  // C0
+    6, 10, 7,  10, 9,  12, 7,  12, 6,  10, 7,  10, 9, 7,  7, 12,  // D0
+    6, 10, 7,  16, 9,  12, 7,  12, 6,  6,  7,  4,  9, 10, 7, 12,  // E0
+    6, 10, 7,  4,  9,  12, 7,  12, 6,  6,  7,  4,  9, 7,  7, 12,  // F0
 };
 constexpr std::array<uint8_t, 256> kCycles8080 = {
-    4, 10, 7, 5, 5, 5, 7, 4, 0, 10, 7, 5, 5, 5, 7, 4,      // 00
-    0, 10, 7, 5, 5, 5, 7, 4, 0, 10, 7, 5, 5, 5, 7, 4,      // 10
-    0, 10, 16, 5, 5, 5, 7, 4, 0, 10, 16, 5, 5, 5, 7, 4,    // 20
-    0, 10, 13, 5, 10, 10, 10, 4, 0, 10, 13, 5, 5, 5, 7, 4,   // 30
-    5, 5, 5, 5, 5, 5, 7, 5, 5, 5, 5, 5, 5, 5, 7, 5,        // 40
-    5, 5, 5, 5, 5, 5, 7, 5, 5, 5, 5, 5, 5, 5, 7, 5,        // 50
-    5, 5, 5, 5, 5, 5, 7, 5, 5, 5, 5, 5, 5, 5, 7, 5,        // 60
-    7, 7, 7, 7, 7, 7, 7, 7, 5, 5, 5, 5, 5, 5, 7, 5,        // 70
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // 80
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // 90
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // A0
-    4, 4, 4, 4, 4, 4, 7, 4, 4, 4, 4, 4, 4, 4, 7, 4,        // B0
-    5, 10, 10, 10, 11, 11, 7, 11, 5, 10, 10, 0, 11, 17, 7, 11,  // C0
-    5, 10, 10, 10, 11, 11, 7, 11, 5, 0, 10, 10, 11, 0, 7, 11,   // D0
-    5, 10, 10, 18, 11, 11, 7, 11, 5, 5, 10, 4, 11, 0, 7, 11,    // E0
-    5, 10, 10, 4, 11, 11, 7, 11, 5, 5, 10, 4, 11, 0, 7, 11,     // F0
+    4, 10, 7,  5,  5,  5,  7,  4,  0, 10, 7,  5,  5,  5,  7, 4,   // 00
+    0, 10, 7,  5,  5,  5,  7,  4,  0, 10, 7,  5,  5,  5,  7, 4,   // 10
+    0, 10, 16, 5,  5,  5,  7,  4,  0, 10, 16, 5,  5,  5,  7, 4,   // 20
+    0, 10, 13, 5,  10, 10, 10, 4,  0, 10, 13, 5,  5,  5,  7, 4,   // 30
+    5, 5,  5,  5,  5,  5,  7,  5,  5, 5,  5,  5,  5,  5,  7, 5,   // 40
+    5, 5,  5,  5,  5,  5,  7,  5,  5, 5,  5,  5,  5,  5,  7, 5,   // 50
+    5, 5,  5,  5,  5,  5,  7,  5,  5, 5,  5,  5,  5,  5,  7, 5,   // 60
+    7, 7,  7,  7,  7,  7,  7,  7,  5, 5,  5,  5,  5,  5,  7, 5,   // 70
+    4, 4,  4,  4,  4,  4,  7,  4,  4, 4,  4,  4,  4,  4,  7, 4,   // 80
+    4, 4,  4,  4,  4,  4,  7,  4,  4, 4,  4,  4,  4,  4,  7, 4,   // 90
+    4, 4,  4,  4,  4,  4,  7,  4,  4, 4,  4,  4,  4,  4,  7, 4,   // A0
+    4, 4,  4,  4,  4,  4,  7,  4,  4, 4,  4,  4,  4,  4,  7, 4,   // B0
+    5, 10, 10, 10, 11, 11, 7,  11, 5, 10, 10, 0,  11, 17, 7, 11,  // C0
+    5, 10, 10, 10, 11, 11, 7,  11, 5, 0,  10, 10, 11, 0,  7, 11,  // D0
+    5, 10, 10, 18, 11, 11, 7,  11, 5, 5,  10, 4,  11, 0,  7, 11,  // E0
+    5, 10, 10, 4,  11, 11, 7,  11, 5, 5,  10, 4,  11, 0,  7, 11,  // F0
 };
 
 }  // namespace
@@ -66,8 +66,9 @@ Machine::Machine(CpuModel model) : model_(model), mem_(0x10000, 0) {
 }
 
 void Machine::schedule(std::vector<InterruptEvent> events) {
-  std::stable_sort(events.begin(), events.end(),
-                   [](const InterruptEvent& x, const InterruptEvent& y) { return x.cycle < y.cycle; });
+  std::stable_sort(
+      events.begin(), events.end(),
+      [](const InterruptEvent& x, const InterruptEvent& y) { return x.cycle < y.cycle; });
   events_ = std::move(events);
   nextEvent_ = 0;
 }
@@ -114,9 +115,18 @@ Machine::Exit Machine::execute(World& world, uint64_t limit) {
   auto bc = [&]() -> uint16_t { return static_cast<uint16_t>(b << 8 | c); };
   auto de = [&]() -> uint16_t { return static_cast<uint16_t>(d << 8 | e); };
   auto hl = [&]() -> uint16_t { return static_cast<uint16_t>(h << 8 | l); };
-  auto setBc = [&](uint32_t v) { b = static_cast<uint8_t>(v >> 8); c = static_cast<uint8_t>(v); };
-  auto setDe = [&](uint32_t v) { d = static_cast<uint8_t>(v >> 8); e = static_cast<uint8_t>(v); };
-  auto setHl = [&](uint32_t v) { h = static_cast<uint8_t>(v >> 8); l = static_cast<uint8_t>(v); };
+  auto setBc = [&](uint32_t v) {
+    b = static_cast<uint8_t>(v >> 8);
+    c = static_cast<uint8_t>(v);
+  };
+  auto setDe = [&](uint32_t v) {
+    d = static_cast<uint8_t>(v >> 8);
+    e = static_cast<uint8_t>(v);
+  };
+  auto setHl = [&](uint32_t v) {
+    h = static_cast<uint8_t>(v >> 8);
+    l = static_cast<uint8_t>(v);
+  };
   // V is the two's complement overflow; K is S exclusive-or V, the sign the result would have
   // had with one more bit.
   auto overflowFlags = [&](uint8_t res, unsigned overflow) -> uint8_t {
@@ -218,19 +228,27 @@ Machine::Exit Machine::execute(World& world, uint64_t limit) {
     f = static_cast<uint8_t>((f & ~flag::CY) | (sum >> 16));
   };
   auto sync = [&]() {
-    r_.a = a; r_.f = f; r_.b = b; r_.c = c; r_.d = d; r_.e = e; r_.h = h; r_.l = l;
-    r_.sp = sp; r_.pc = pc;
+    r_.a = a;
+    r_.f = f;
+    r_.b = b;
+    r_.c = c;
+    r_.d = d;
+    r_.e = e;
+    r_.h = h;
+    r_.l = l;
+    r_.sp = sp;
+    r_.pc = pc;
     cycles_ = cyc;
   };
 
 // An opcode the processor does not have: it is left unexecuted, the counters as before it.
-#define MA85_SIM_UNKNOWN                 \
-  do {                                   \
-    pc = static_cast<uint16_t>(pc - 1);  \
-    cyc -= cycleTable[op];               \
-    --count;                             \
-    why = Exit::Unknown;                 \
-    goto done;                           \
+#define MA85_SIM_UNKNOWN                \
+  do {                                  \
+    pc = static_cast<uint16_t>(pc - 1); \
+    cyc -= cycleTable[op];              \
+    --count;                            \
+    why = Exit::Unknown;                \
+    goto done;                          \
   } while (0)
 
   for (;;) {
@@ -244,6 +262,7 @@ Machine::Exit Machine::execute(World& world, uint64_t limit) {
     pc = static_cast<uint16_t>(pc + 1);
     cyc += cycleTable[op];
     ++count;
+    // clang-format off
     switch (op) {
     case 0x00: break;
     case 0x01: { const uint16_t v = fetch16(); setBc(v); break; }
@@ -674,6 +693,7 @@ Machine::Exit Machine::execute(World& world, uint64_t limit) {
     default:
       MA85_SIM_UNKNOWN;
     }
+    // clang-format on
     if (kSingle) {
       why = Exit::Step;
       break;
@@ -697,9 +717,11 @@ Machine::Exit Machine::executeOne(World& world, bool hooks) {
 Machine::Exit Machine::executeMany(World& world, uint64_t limit) {
   const bool hooks = hookAt_ < 0x10000 || hookFrom_ < 0x10000;
   if (model_ == CpuModel::I8085) {
-    return hooks ? execute<true, true, false>(world, limit) : execute<true, false, false>(world, limit);
+    return hooks ? execute<true, true, false>(world, limit)
+                 : execute<true, false, false>(world, limit);
   }
-  return hooks ? execute<false, true, false>(world, limit) : execute<false, false, false>(world, limit);
+  return hooks ? execute<false, true, false>(world, limit)
+               : execute<false, false, false>(world, limit);
 }
 
 void Machine::raise(const InterruptEvent& e) {
@@ -813,8 +835,7 @@ StopReason Machine::run(World& world, uint64_t cycleLimit) {
     switch (x) {
       case Exit::Limit:
       case Exit::Step:
-      case Exit::Halt:
-        break;
+      case Exit::Halt: break;
       case Exit::Recheck:  // SIM: the new masks count from the next instruction
         break;
       case Exit::EnableLater:  // EI: interrupts are taken after the instruction that follows
@@ -825,11 +846,8 @@ StopReason Machine::run(World& world, uint64_t cycleLimit) {
         if (stopRequested_) return StopReason::WorldStop;
         skipHook = true;
         break;
-      case Exit::Unknown:
-        stopAddress_ = r_.pc;
-        return StopReason::UnknownOpcode;
-      case Exit::Stop:
-        return StopReason::WorldStop;
+      case Exit::Unknown: stopAddress_ = r_.pc; return StopReason::UnknownOpcode;
+      case Exit::Stop: return StopReason::WorldStop;
     }
   }
 }

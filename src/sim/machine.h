@@ -13,8 +13,7 @@ enum class CpuModel { I8085, I8080 };
 /// Bits of the flag byte. V and K exist on the 8085 only; the 8080 keeps bit 1 set and
 /// bits 3 and 5 clear.
 namespace flag {
-inline constexpr uint8_t S = 0x80, Z = 0x40, K = 0x20, AC = 0x10, P = 0x04, V = 0x02,
-                         CY = 0x01;
+inline constexpr uint8_t S = 0x80, Z = 0x40, K = 0x20, AC = 0x10, P = 0x04, V = 0x02, CY = 0x01;
 }
 
 struct Registers {

@@ -91,7 +91,7 @@ std::optional<uint64_t> parseNumber(const std::string& text, uint64_t limit) {
   uint64_t v = 0;
   for (char ch : digits) {
     const int c = std::toupper(static_cast<unsigned char>(ch));
-    const unsigned d = std::isdigit(c) ? static_cast<unsigned>(c - '0')
+    const unsigned d = std::isdigit(c)          ? static_cast<unsigned>(c - '0')
                        : (c >= 'A' && c <= 'F') ? static_cast<unsigned>(c - 'A' + 10)
                                                 : 99u;
     if (d >= base) return std::nullopt;
@@ -156,8 +156,9 @@ class Parser {
 
   bool number(const std::string& option, const std::string& text, uint64_t limit, uint64_t& out) {
     const std::optional<uint64_t> v = parseNumber(text, limit);
-    if (!v) return usage("option '" + option + "': '" + text + "' is not a number up to " +
-                         std::to_string(limit));
+    if (!v)
+      return usage("option '" + option + "': '" + text + "' is not a number up to " +
+                   std::to_string(limit));
     out = *v;
     return true;
   }
@@ -166,8 +167,9 @@ class Parser {
   bool portPair(const std::string& option, const std::string& text, uint64_t& port,
                 std::string& rest) {
     const std::size_t eq = text.find('=');
-    if (eq == std::string::npos) return usage("option '" + option + "' takes PORT=" +
-                                              (option == "--status" ? "VALUE" : "...") + ", not '" + text + "'");
+    if (eq == std::string::npos)
+      return usage("option '" + option + "' takes PORT=" +
+                   (option == "--status" ? "VALUE" : "...") + ", not '" + text + "'");
     rest = text.substr(eq + 1);
     return number(option, text.substr(0, eq), 0xFF, port);
   }
@@ -205,10 +207,14 @@ class Parser {
     if (name == "-f" || name == "--format") {
       if (!value(name, inline_, v)) return false;
       const std::string f = lower(v);
-      if (f == "ihex" || f == "hex") cl.kind = ImageKind::IntelHex;
-      else if (f == "srec" || f == "s19") cl.kind = ImageKind::SRecords;
-      else if (f == "bin" || f == "binary") cl.kind = ImageKind::Binary;
-      else return usage("unknown format '" + v + "' (ihex, srec or bin)");
+      if (f == "ihex" || f == "hex")
+        cl.kind = ImageKind::IntelHex;
+      else if (f == "srec" || f == "s19")
+        cl.kind = ImageKind::SRecords;
+      else if (f == "bin" || f == "binary")
+        cl.kind = ImageKind::Binary;
+      else
+        return usage("unknown format '" + v + "' (ihex, srec or bin)");
       return true;
     }
     if (name == "--load" || name == "--start") {
@@ -218,9 +224,12 @@ class Parser {
     }
     if (name == "--cpu") {
       if (!value(name, inline_, v)) return false;
-      if (v == "8085") cl.model = CpuModel::I8085;
-      else if (v == "8080") cl.model = CpuModel::I8080;
-      else return usage("unknown processor '" + v + "' (8085 or 8080)");
+      if (v == "8085")
+        cl.model = CpuModel::I8085;
+      else if (v == "8080")
+        cl.model = CpuModel::I8080;
+      else
+        return usage("unknown processor '" + v + "' (8085 or 8080)");
       return true;
     }
     if (name == "--clock") {
@@ -244,10 +253,12 @@ class Parser {
       std::string rest;
       if (!value(name, inline_, v) || !portPair(name, v, n, rest)) return false;
       if (name == "--out") {
-        if (lower(rest) != "stdout") return usage("option '--out' maps a port to stdout, not '" + rest + "'");
+        if (lower(rest) != "stdout")
+          return usage("option '--out' maps a port to stdout, not '" + rest + "'");
         cl.world.outToTerminal[n] = true;
       } else if (name == "--in") {
-        if (lower(rest) != "stdin") return usage("option '--in' maps a port to stdin, not '" + rest + "'");
+        if (lower(rest) != "stdin")
+          return usage("option '--in' maps a port to stdin, not '" + rest + "'");
         cl.world.inFromTerminal[n] = true;
       } else {
         uint64_t s = 0xFF;
@@ -273,8 +284,7 @@ class Parser {
                                         {"--rst5.5", Interrupt::Rst55}};
     for (const Input& in : kInputs) {
       if (name != in.option) continue;
-      if (!value(name, inline_, v) ||
-          !number(name, v, std::numeric_limits<uint64_t>::max(), n))
+      if (!value(name, inline_, v) || !number(name, v, std::numeric_limits<uint64_t>::max(), n))
         return false;
       cl.events.push_back({n, in.input, 0xFF});
       cl.only8085 = true;
@@ -290,7 +300,8 @@ class Parser {
           !number(name, v.substr(eq + 1), 0xFF, opcode))
         return false;
       if ((opcode & 0xC7) != 0xC7)
-        return usage("option '--intr': " + v.substr(eq + 1) + " is not an RST opcode (0C7H to 0FFH)");
+        return usage("option '--intr': " + v.substr(eq + 1) +
+                     " is not an RST opcode (0C7H to 0FFH)");
       cl.events.push_back({n, Interrupt::Intr, static_cast<uint8_t>(opcode)});
       return true;
     }
@@ -331,12 +342,13 @@ int runSimulator(std::span<const std::string> args, SimHost& host) {
   const ImageKind kind =
       cl.kind ? *cl.kind : imageKindOfName(cl.image).value_or(imageKindOfContents(*file));
   if (kind != ImageKind::Binary && cl.load) {
-    host.err("ma85sim: --load is for binary images; a HEX or S-record image gives its "
-             "addresses\n");
+    host.err(
+        "ma85sim: --load is for binary images; a HEX or S-record image gives its "
+        "addresses\n");
     return 2;
   }
   const uint16_t loadAt = cl.load.value_or(cl.world.cpm ? 0x0100 : 0x0000);
-  const LoadedImage image = kind == ImageKind::IntelHex  ? loadIntelHex(*file)
+  const LoadedImage image = kind == ImageKind::IntelHex   ? loadIntelHex(*file)
                             : kind == ImageKind::SRecords ? loadSRecords(*file)
                                                           : loadBinary(*file, loadAt);
   if (!image.error.empty()) {
@@ -351,10 +363,10 @@ int runSimulator(std::span<const std::string> args, SimHost& host) {
     if (image.used[a]) m.memory()[a] = image.bytes[a];
   // A CP/M program starts at 0100H whatever its image says: an image linked without a start
   // address says 0000H, the warm boot.
-  m.regs().pc = cl.start                     ? *cl.start
-                : cl.world.cpm               ? 0x0100
+  m.regs().pc = cl.start                    ? *cl.start
+                : cl.world.cpm              ? 0x0100
                 : kind == ImageKind::Binary ? loadAt
-                                             : image.start.value_or(0);
+                                            : image.start.value_or(0);
   m.schedule(cl.events);
   m.setSerialInput(cl.sid);
   m.setTracing(cl.trace);
@@ -363,8 +375,7 @@ int runSimulator(std::span<const std::string> args, SimHost& host) {
   world.flush();
   int status = 0;
   switch (reason) {
-    case StopReason::Halted:
-      break;
+    case StopReason::Halted: break;
     case StopReason::UnknownOpcode: {
       char buf[80];
       std::snprintf(buf, sizeof buf, "ma85sim: unknown opcode %02XH at %04XH\n",

@@ -20,10 +20,9 @@ std::string flagLetters(uint8_t f, CpuModel model) {
     char letter;
     bool only8085;
   };
-  static constexpr Bit kBits[] = {{flag::S, 'S', false},  {flag::Z, 'Z', false},
-                                  {flag::K, 'K', true},   {flag::AC, 'A', false},
-                                  {flag::P, 'P', false},  {flag::V, 'V', true},
-                                  {flag::CY, 'C', false}};
+  static constexpr Bit kBits[] = {
+      {flag::S, 'S', false}, {flag::Z, 'Z', false}, {flag::K, 'K', true},  {flag::AC, 'A', false},
+      {flag::P, 'P', false}, {flag::V, 'V', true},  {flag::CY, 'C', false}};
   std::string out;
   for (const Bit& b : kBits) {
     if (b.only8085 && model == CpuModel::I8080) continue;
@@ -71,7 +70,7 @@ void SimWorld::prepareCpm(Machine& m) {
   mem[0x0007] = kBdosEntry >> 8;
   mem[kBdosEntry] = 0xC9;
   for (int i = 0x5D; i < 0x68; ++i) mem[i] = ' ';  // the default file control block, unnamed
-  mem[0x80] = 0;                                    // an empty command tail
+  mem[0x80] = 0;                                   // an empty command tail
   // The stack below the system holds 0000H: a RET from the program is a warm boot.
   Registers& r = m.regs();
   r.sp = static_cast<uint16_t>(kBdosEntry - 8);
@@ -111,7 +110,8 @@ uint8_t SimWorld::in(Machine& m, uint8_t port) {
     const int c = readByte(m, at);
     return c < 0 ? 0xFF : static_cast<uint8_t>(c);
   }
-  if (o_.strictIo) stop(m, 3, formatted("IN from port %02XH, which is not mapped, at %04XH", port, at));
+  if (o_.strictIo)
+    stop(m, 3, formatted("IN from port %02XH, which is not mapped, at %04XH", port, at));
   return 0xFF;
 }
 
@@ -147,8 +147,9 @@ void SimWorld::traced(Machine& m, uint16_t address) {
     hex += b;
   }
   char buf[200];
-  std::snprintf(buf, sizeof buf, "%04X  %-8s  %-15s %s T=%llu\n", address, hex.c_str(), d.text.c_str(),
-                registerText(m).c_str(), static_cast<unsigned long long>(m.cycles()));
+  std::snprintf(buf, sizeof buf, "%04X  %-8s  %-15s %s T=%llu\n", address, hex.c_str(),
+                d.text.c_str(), registerText(m).c_str(),
+                static_cast<unsigned long long>(m.cycles()));
   host_.err(buf);
 }
 
@@ -188,9 +189,7 @@ void SimWorld::bdos(Machine& m) {
     r.h = 0;
   };
   switch (r.c) {
-    case 0:
-      stop(m, 0, "");
-      return;
+    case 0: stop(m, 0, ""); return;
     case 1: {  // console input, echoed; a line feed arrives as the CR the console key gives
       int c = readByte(m, caller);
       if (c < 0) return;
@@ -199,14 +198,14 @@ void SimWorld::bdos(Machine& m) {
       give(static_cast<uint8_t>(c));
       return;
     }
-    case 2:
-      put(static_cast<char>(r.e));
-      return;
+    case 2: put(static_cast<char>(r.e)); return;
     case 9: {  // print string up to "$"
       uint16_t a = r.de();
       for (uint32_t n = 0; n < 0x10000 && mem[a] != '$'; ++n, a = static_cast<uint16_t>(a + 1))
         put(static_cast<char>(mem[a]));
-      if (mem[a] != '$') stop(m, 3, formatted("print string at %04XH has no ending $ (called at %04XH)", r.de(), caller));
+      if (mem[a] != '$')
+        stop(m, 3,
+             formatted("print string at %04XH has no ending $ (called at %04XH)", r.de(), caller));
       return;
     }
     case 10: {  // read console buffer: DE+0 the room, DE+1 the count, then the characters

@@ -13,7 +13,7 @@
 namespace ma85 {
 
 struct WorldOptions {
-  std::array<bool, 256> outToTerminal{};  // --out PORT=stdout
+  std::array<bool, 256> outToTerminal{};   // --out PORT=stdout
   std::array<bool, 256> inFromTerminal{};  // --in PORT=stdin
   std::array<int, 256> status{};           // --status PORT=VALUE; -1 where not given
   bool strictIo = false;

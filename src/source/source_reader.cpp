@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
@@ -31,9 +31,9 @@ void makeEmpty(SourceStream& stream) {
 void findNextZero(SourceStream& stream, std::size_t position) {
   const uint8_t* from = stream.buffer.data() + position;
   const void* zero = std::memchr(from, 0, stream.dataEnd - position);
-  stream.nextZero = zero ? static_cast<std::size_t>(static_cast<const uint8_t*>(zero) -
-                                                    stream.buffer.data())
-                         : stream.dataEnd;
+  stream.nextZero =
+      zero ? static_cast<std::size_t>(static_cast<const uint8_t*>(zero) - stream.buffer.data())
+           : stream.dataEnd;
 }
 
 /// Reads the whole file into the stream's copy: its size asked first where the file can tell
@@ -114,7 +114,8 @@ std::size_t readBlock(AssemblerState& s, SourceStream& stream) {
   stream.readPosition = 0;
   // A 1AH anywhere in the block ends its data: what follows it is never seen.
   const void* mark = std::memchr(stream.buffer.data(), kBufferEnd, count + 1);
-  stream.dataEnd = static_cast<std::size_t>(static_cast<const uint8_t*>(mark) - stream.buffer.data());
+  stream.dataEnd =
+      static_cast<std::size_t>(static_cast<const uint8_t*>(mark) - stream.buffer.data());
   findNextZero(stream, 0);
   return raw;
 }
@@ -386,8 +387,7 @@ uint32_t mainStreamOffset(const AssemblerState& s) {
 void openInclude(AssemblerState& s) {
   SourceState& src = s.source;
   const RunOptions& options = s.driver.options;
-  if (src.includeActive &&
-      (!options.nestedIncludes || includeDepth(s) >= kIncludeLevels)) {
+  if (src.includeActive && (!options.nestedIncludes || includeDepth(s) >= kIncludeLevels)) {
     reportError(s, ErrorCode::IllegalNestedInclude);
     return;
   }
@@ -424,8 +424,8 @@ void openInclude(AssemblerState& s) {
     return;
   }
   if (src.includeActive) {
-    src.outerIncludes.push_back(OuterInclude{std::move(src.include), std::move(src.includeName),
-                                             src.includeEnded});
+    src.outerIncludes.push_back(
+        OuterInclude{std::move(src.include), std::move(src.includeName), src.includeEnded});
     src.includeEnded = false;
   }
   if (std::find(src.filesRead.begin(), src.filesRead.end(), found) == src.filesRead.end())

@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -21,7 +21,7 @@ struct SourceStream {
   std::size_t readPosition = 0;
   std::size_t dataEnd = 0;   // the first 1AH in the buffer: its data end there
   std::size_t nextZero = 0;  // the first zero byte from the read position on; dataEnd if none
-  uint32_t lineNumber = 0;  // lines handed out from this file so far
+  uint32_t lineNumber = 0;   // lines handed out from this file so far
   // The whole file, read once when its first block is asked for; blocks, pass 2 and the
   // rewinds of a multi-module source are taken from it. `at` is the reading position in it.
   std::unique_ptr<uint8_t[]> copy;  // room for copyRoom bytes, of which copySize hold the file
@@ -50,10 +50,10 @@ struct SourceState {
   bool endOfSource = false;
   bool sourceEndRequest = false;
   bool includeActive = false;
-  bool includeEnded = false;  // the include file's last line has been handed out
-  std::string includeName;              // the include file's name as it was opened
+  bool includeEnded = false;                // the include file's last line has been handed out
+  std::string includeName;                  // the include file's name as it was opened
   std::vector<OuterInclude> outerIncludes;  // the include files that hold it, outermost first
-  std::vector<std::string> filesRead;    // every include file opened in the run, once each
+  std::vector<std::string> filesRead;       // every include file opened in the run, once each
   // An INCLUDE that the search satisfied under another name: that name, for the listing of its
   // line (foundLine: the line number it belongs to in this pass).
   std::string foundElsewhere;

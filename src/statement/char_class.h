@@ -8,9 +8,15 @@
 
 namespace ma85 {
 
-inline bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-inline bool isFieldEndChar(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
-inline bool isListEndChar(char c) { return isFieldEndChar(c) || c == ','; }
+inline bool isBlankOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
+inline bool isFieldEndChar(char c) {
+  return c == ' ' || c == '\t' || c == ';' || c == '\n';
+}
+inline bool isListEndChar(char c) {
+  return isFieldEndChar(c) || c == ',';
+}
 inline bool isOperandEndChar(char c) {
   return isListEndChar(c) || c == ')' || c == ']' || c == '+' || c == '-';
 }
@@ -38,8 +44,14 @@ inline void skipBlanks(LineState& line) {
   while (isBlankOrTab(line.current())) ++line.operandCursor;
 }
 
-inline char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline char upperCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+inline bool isLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+inline bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace ma85

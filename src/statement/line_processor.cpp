@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "diag/diagnostics.h"
-#include "driver/operator_console.h"
 #include "directives/directive_table.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
+#include "driver/operator_console.h"
 #include "expr/evaluator.h"
 #include "isa8085/mnemonics.h"
 #include "listing/error_lines.h"
@@ -322,8 +322,8 @@ bool lineIsListed(const AssemblerState& s) {
 bool zeroByteInCode(const LineState& line) {
   // Almost no line holds a zero byte at all: the reader or one search settles those.
   if (!line.mayHoldZero || line.lineStart >= line.lineLength ||
-      std::memchr(line.sourceLine.data() + line.lineStart, '\0', line.lineLength - line.lineStart) ==
-          nullptr)
+      std::memchr(line.sourceLine.data() + line.lineStart, '\0',
+                  line.lineLength - line.lineStart) == nullptr)
     return false;
   char quote = 0;
   for (std::size_t i = line.lineStart; i < line.lineLength; ++i) {

@@ -9,7 +9,8 @@
 
 namespace ma85 {
 
-inline constexpr std::size_t kSourceLineSize = 512;  // a line holds at most 511 characters and its line feed
+inline constexpr std::size_t kSourceLineSize =
+    512;  // a line holds at most 511 characters and its line feed
 /// The characters a line keeps before its line feed, whether read from a file or built by the
 /// macro expander.
 inline constexpr std::size_t kLineCharacters = kSourceLineSize - 1;

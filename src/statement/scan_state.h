@@ -16,8 +16,9 @@ struct ScanState {
   uint8_t andMask = 0xFF;    // MASK
   uint8_t orMask = 0x00;
   char localLabelChar = '$';  // LLCHAR
-  FixedText<kTermBufferSize> termText;      // the term being scanned, followed by a blank and a line feed
-  FixedText<kTermBufferSize> quotedText;    // characters of the last character constant, masked
+  FixedText<kTermBufferSize>
+      termText;  // the term being scanned, followed by a blank and a line feed
+  FixedText<kTermBufferSize> quotedText;  // characters of the last character constant, masked
 };
 
 }  // namespace ma85

@@ -34,28 +34,20 @@ int digitValue(char c) {
 bool isStopCharacter(unsigned base, char c, std::size_t position) {
   const char u = upperCase(c);
   switch (base) {
-    case 2:
-      return u == 'B';
-    case 8:
-      return u == 'Q' || u == 'O';
-    case 10:
-      return u == 'D';
-    default:
-      return u == 'H' && position > 0;  // a number needs a digit before its suffix
+    case 2: return u == 'B';
+    case 8: return u == 'Q' || u == 'O';
+    case 10: return u == 'D';
+    default: return u == 'H' && position > 0;  // a number needs a digit before its suffix
   }
 }
 
 /// Moves the value up by one digit position of the base.
 Int80 shiftUp(Int80 value, unsigned base) {
   switch (base) {
-    case 2:
-      return value.shiftLeft(1);
-    case 8:
-      return value.shiftLeft(3);
-    case 16:
-      return value.shiftLeft(4);
-    default:
-      return value * Int80::fromUnsigned(10);
+    case 2: return value.shiftLeft(1);
+    case 8: return value.shiftLeft(3);
+    case 16: return value.shiftLeft(4);
+    default: return value * Int80::fromUnsigned(10);
   }
 }
 
@@ -98,7 +90,8 @@ bool scanDigits(AssemblerState& s, unsigned base, bool trial) {
     if (c == ' ') break;
     // No stop character is a digit of its base: a digit is taken straight away.
     const int digit = digitValue(c);
-    if (digit >= 0 && digit < static_cast<int>(base) && !(needLeadingDigit && i == 0 && digit > 9)) {
+    if (digit >= 0 && digit < static_cast<int>(base) &&
+        !(needLeadingDigit && i == 0 && digit > 9)) {
       if (!wide && small < (uint64_t{1} << 59)) {
         small = small * base + static_cast<uint64_t>(digit);
       } else {
@@ -138,15 +131,11 @@ unsigned numberBase(const AssemblerState& s, std::string_view term) {
   const uint8_t radix = s.scan.defaultRadix;
   if (radix == 2 || radix == 8 || radix == 16) return radix;
   switch (upperCase(term.back())) {
-    case 'H':
-      return 16;
-    case 'B':
-      return 2;
+    case 'H': return 16;
+    case 'B': return 2;
     case 'O':
-    case 'Q':
-      return 8;
-    default:
-      return 10;
+    case 'Q': return 8;
+    default: return 10;
   }
 }
 

@@ -4,12 +4,12 @@
 // links); a main source file is never read past its last line within one pass.
 //
 // The input: byte 0 chooses the command line (listing option, -Q, --diagnostics with
-// --undocumented, --nested-includes, -I and --define, ASK answers, or the prompts), byte 1 the file conditions (a full disk, an
-// output that cannot be created, a read-only include file; its top bit the msvc form), byte 2
-// the kinds of file (folders, a FIFO, symbolic links, a read that fails). The rest is cut at
-// each "\xFF\xFE" into the source file, the file "inc.asm" for INCLUDE, the console lines and
-// the keys the operator types: Esc followed by a letter is the operator's command (Esc T, D,
-// N, C ...), any other key is dropped at its poll.
+// --undocumented, --nested-includes, -I and --define, ASK answers, or the prompts), byte 1 the file
+// conditions (a full disk, an output that cannot be created, a read-only include file; its top bit
+// the msvc form), byte 2 the kinds of file (folders, a FIFO, symbolic links, a read that fails).
+// The rest is cut at each "\xFF\xFE" into the source file, the file "inc.asm" for INCLUDE, the
+// console lines and the keys the operator types: Esc followed by a letter is the operator's command
+// (Esc T, D, N, C ...), any other key is dropped at its poll.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -37,8 +37,8 @@ constexpr std::size_t kLinesPerInputByte = 64;
 constexpr std::size_t kLinesAtLeast = 20000;
 
 constexpr const char* kListingOptions[] = {
-    "-N", "-T", "-P", "-D", "-DX", "-PX", "-ET", "-EP", "-ED", "-LT", "-LP", "-LDX", "-D,lst",
-    "-Z", "",
+    "-N",  "-T",  "-P",  "-D",   "-DX",    "-PX", "-ET", "-EP",
+    "-ED", "-LT", "-LP", "-LDX", "-D,lst", "-Z",  "",
 };
 
 /// The fake console: the operator's commands come with their keys; once the run has taken its
@@ -237,8 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (status == 0 && !args.empty()) {
       checkOutput(name.ends_with(".pak") ? name : "fuzz.obj", bytes);
     } else {
-      (void)ma85::dumpObject(std::span<const uint8_t>(
-          reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+      (void)ma85::dumpObject(
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     }
   }
   for (const auto& [name, bytes] : inputs)

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "link/linker.h"
 #include "format/object_format.h"
+#include "link/linker.h"
 
 namespace ma85::fuzz {
 
@@ -75,8 +75,8 @@ inline std::vector<ExpectedField> expectedFields(const LinkResult& r,
         uint64_t value = 0;
         if (high) {
           // the high byte of the whole value: the field's byte above the discarded low byte
-          value = static_cast<uint64_t>(((int64_t{field & 0xFF} << 8 | rec.lowByte) + add) >> 8) &
-                  0xFF;
+          value =
+              static_cast<uint64_t>(((int64_t{field & 0xFF} << 8 | rec.lowByte) + add) >> 8) & 0xFF;
         } else if (signedByte) {
           value = static_cast<uint64_t>(static_cast<int8_t>(field) + add);
         } else {

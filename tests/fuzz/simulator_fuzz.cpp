@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The first byte picks the image kind and the machine; the rest is the file.
   const uint8_t pick = data[0];
   const char* const kNames[] = {"p.hex", "p.s19", "p.bin", "p"};
-  std::vector<std::string> args = {"--max-cycles=20000", "--in", "10H=stdin", "--out",
-                                   "10H=stdout", "--trace"};
+  std::vector<std::string> args = {"--max-cycles=20000", "--in",   "10H=stdin", "--out",
+                                   "10H=stdout",         "--trace"};
   if (pick & 0x04) args.push_back("--cpm");
   if (pick & 0x08) args.push_back("--cpu=8080");
   if (pick & 0x10) args.push_back("--strict-io");

@@ -5,12 +5,13 @@
 // operator presses (one a line: pass, line number, then Esc, Enter, a decimal key code or one
 // character: the key is waiting from that line on); `cwd` names the folder the run starts in
 // (the names of expected files are always given from the case folder); `pending` marks a case
-// not run yet, `passes-disagree` one whose two passes place different bytes on a line. `expect/errors.txt`, when present, is the error stream; `expect/printer.txt` is
-// what the printer must receive (nothing when it is absent). `expect/dump/<name>.txt` is the
-// object inspector's text of the output file <name>. A "%5C" in the name of a case file stands
-// for a backslash. `expect/` holds `console.txt`, `exit`, the files the run must leave besides
-// the inputs (`files/<name>`) and optionally `absent`. Every run also checks that each line
-// gives the same number of code bytes in both passes.
+// not run yet, `passes-disagree` one whose two passes place different bytes on a line.
+// `expect/errors.txt`, when present, is the error stream; `expect/printer.txt` is what the printer
+// must receive (nothing when it is absent). `expect/dump/<name>.txt` is the object inspector's text
+// of the output file <name>. A "%5C" in the name of a case file stands for a backslash. `expect/`
+// holds `console.txt`, `exit`, the files the run must leave besides the inputs (`files/<name>`) and
+// optionally `absent`. Every run also checks that each line gives the same number of code bytes in
+// both passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,7 +191,10 @@ std::vector<ScriptedConsole::TimedKey> timedKeys(const std::string& text) {
     if (w.empty()) continue;
     EXPECT_EQ(w.size(), 3u) << "keys: " << line;
     if (w.size() != 3) continue;
-    int key = w[2] == "Esc" ? 0x1B : w[2] == "Enter" ? '\r' : w[2].size() == 1 ? w[2][0] : std::stoi(w[2]);
+    int key = w[2] == "Esc"      ? 0x1B
+              : w[2] == "Enter"  ? '\r'
+              : w[2].size() == 1 ? w[2][0]
+                                 : std::stoi(w[2]);
     keys.push_back({std::stoi(w[0]), static_cast<unsigned>(std::stoul(w[1])), key});
   }
   return keys;
@@ -255,11 +259,12 @@ TEST_P(GoldenTest, Matches) {
   std::vector<std::string> args = commandWords(readFile(folder / "command"));
   const std::vector<std::string> cwd = words(readFile(folder / "cwd"));
   const CaseSetting setting{readFile(folder / "console.in"), words(readFile(folder / "failcreate")),
-                            words(readFile(folder / "readonly")), timedKeys(readFile(folder / "keys")),
+                            words(readFile(folder / "readonly")),
+                            timedKeys(readFile(folder / "keys")),
                             cwd.empty() ? std::string() : cwd[0]};
-  std::map<std::string, std::string> inputs = filesBelow(
-      folder, {"command", "console.in", "failcreate", "readonly", "keys", "cwd", "pending",
-               "passes-disagree", "expect"});
+  std::map<std::string, std::string> inputs =
+      filesBelow(folder, {"command", "console.in", "failcreate", "readonly", "keys", "cwd",
+                          "pending", "passes-disagree", "expect"});
   std::map<std::string, std::string> expectedFiles = filesBelow(expect / "files", {});
   std::vector<std::string> absent = words(readFile(expect / "absent"));
   std::vector<std::string> exitWords = words(readFile(expect / "exit"));
@@ -320,8 +325,8 @@ TEST_P(GoldenTest, Matches) {
       continue;
     }
     const std::string& bytes = it->second;
-    DumpResult dump = dumpObject(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    DumpResult dump = dumpObject(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_TRUE(dump.ok) << name << ": " << dump.error;
     std::string diff = firstDifference(expectedText, dump.text);
     EXPECT_TRUE(diff.empty()) << "inspection of " << name << ": " << diff;
@@ -331,8 +336,8 @@ TEST_P(GoldenTest, Matches) {
   for (const auto& [name, bytes] : run.files) {
     if (inputs.count(name) || !(name.ends_with(".obj") || name.ends_with(".pak")) || bytes.empty())
       continue;
-    DumpResult dump = dumpObject(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    DumpResult dump = dumpObject(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     EXPECT_TRUE(dump.ok) << "inspecting " << name << ": " << dump.error;
   }
 
@@ -352,8 +357,8 @@ TEST_P(GoldenTest, Matches) {
   bool linkListing = false;
   for (const auto& [name, bytes] : run.files) {
     if (inputs.count(name) || !(name.ends_with(".obj") || name.ends_with(".pak"))) continue;
-    DumpResult dump = dumpObject(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    DumpResult dump = dumpObject(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     if (dump.text.find(" listing-name ") != std::string::npos) linkListing = true;
   }
   if (run.status == 0 && listingOption != args.end() && !linkListing) {

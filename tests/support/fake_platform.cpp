@@ -207,7 +207,9 @@ int64_t MemoryFileSystem::tell(FileHandle file) {
   return it == open_.end() ? -1 : static_cast<int64_t>(it->second.pos);
 }
 
-void MemoryFileSystem::close(FileHandle file) { open_.erase(file); }
+void MemoryFileSystem::close(FileHandle file) {
+  open_.erase(file);
+}
 
 bool MemoryFileSystem::remove(const std::string& name) {
   if (files.erase(canonical(name)) != 0) return true;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +25,8 @@ class ScriptedConsole : public Console {
   std::string outputFailure() override { return failure; }
 
   std::string output;
-  std::string errors;   // the error stream
-  std::string failure;  // set by a test: standard output lost text for this reason
+  std::string errors;    // the error stream
+  std::string failure;   // set by a test: standard output lost text for this reason
   std::deque<int> keys;  // keystrokes the operator "types"
   /// A keystroke that becomes waiting once the given line of the given pass is taken.
   struct TimedKey {
@@ -75,10 +75,10 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files;
   std::vector<std::string> failCreate;  // names whose creation fails
   std::string failCreateReason = "Permission denied";
-  std::vector<std::string> readOnly;  // names that may be read but not written
-  std::optional<std::size_t> writeLimit;  // total bytes all writes may still transfer
+  std::vector<std::string> readOnly;           // names that may be read but not written
+  std::optional<std::size_t> writeLimit;       // total bytes all writes may still transfer
   std::map<std::string, std::string> aliases;  // another spelling of the same file, or a link
-  std::set<std::string> directories;  // names that are folders: neither read nor written
+  std::set<std::string> directories;           // names that are folders: neither read nor written
   std::set<std::string> devices;  // devices and FIFOs: written in place, what is written appends
   /// Names whose reading fails ("Input/output error") once reads of them (all opens taken
   /// together) have delivered this many bytes; the end of the file is still found there.

@@ -128,9 +128,8 @@ std::vector<std::string> fixtureArguments(const std::string& source) {
   const std::string_view prefix = "; args:";
   if (source.compare(0, prefix.size(), prefix) != 0) return {};
   std::size_t end = source.find('\n');
-  std::istringstream words(source.substr(prefix.size(), end == std::string::npos
-                                                            ? std::string::npos
-                                                            : end - prefix.size()));
+  std::istringstream words(source.substr(
+      prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size()));
   std::vector<std::string> args;
   for (std::string w; words >> w;) args.push_back(w);
   return args;

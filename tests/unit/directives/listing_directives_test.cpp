@@ -72,7 +72,8 @@ const std::vector<SettingCase>& settingCases() {
          EXPECT_EQ(p.pageWidth, 0u);
          EXPECT_EQ(p.referencesPerLine, 1u);
        }},
-      {"\tPW\t60\n\tNOP\n", "-N", [](const SettingsProbe& p) { EXPECT_EQ(p.referencesPerLine, 1u); }},
+      {"\tPW\t60\n\tNOP\n", "-N",
+       [](const SettingsProbe& p) { EXPECT_EQ(p.referencesPerLine, 1u); }},
       // Too large: "# TOO LARGE" in pass 2, the low byte is used.
       {"\tPW\t181H\n\tNOP\n", "-N",
        [](const SettingsProbe& p) {
@@ -93,7 +94,8 @@ const std::vector<SettingCase>& settingCases() {
          EXPECT_EQ(p.subtitleText, "        'quoted'\t\"and\" ;all\n");
        }},
       // At most 79 characters; the rest of the line is passed over.
-      {"\tNAM\t" "0123456789012345678901234567890123456789012345678901234567890123456789"
+      {"\tNAM\t"
+       "0123456789012345678901234567890123456789012345678901234567890123456789"
        "0123456789ABCDEF\n\tNOP\n",
        "-N",
        [](const SettingsProbe& p) {
@@ -102,7 +104,8 @@ const std::vector<SettingCase>& settingCases() {
                    "        0123456789012345678901234567890123456789012345678901234567890123456789"
                    "012345678\n");
        }},
-      {"\tMASK\t7FH,80H\n\tDB\t'A'\n", "-N", [](const SettingsProbe& p) { EXPECT_EQ(p.codes[1], "C1"); }},
+      {"\tMASK\t7FH,80H\n\tDB\t'A'\n", "-N",
+       [](const SettingsProbe& p) { EXPECT_EQ(p.codes[1], "C1"); }},
       {"\tMASK\t7FH\n\tDB\t'A'\n", "-N",
        [](const SettingsProbe& p) {
          EXPECT_EQ(p.errors[0], "SYNTAX ERROR");
@@ -110,14 +113,16 @@ const std::vector<SettingCase>& settingCases() {
          EXPECT_EQ(p.orMask, 0u);
          EXPECT_EQ(p.codes[1], "41");
        }},
-      {"\tLLCHAR\t?\n\tNOP\n", "-N", [](const SettingsProbe& p) { EXPECT_EQ(p.localLabelChar, '?'); }},
+      {"\tLLCHAR\t?\n\tNOP\n", "-N",
+       [](const SettingsProbe& p) { EXPECT_EQ(p.localLabelChar, '?'); }},
       {"\tLLCHAR\n\tNOP\n", "-N",
        [](const SettingsProbe& p) {
          EXPECT_EQ(p.errors[0], "ILLEGAL LABEL 1ST CHARACTER");
          EXPECT_EQ(p.localLabelChar, '\n');
        }},
       {"\tLEADZERO\tON\n\tNOP\n", "-N", [](const SettingsProbe& p) { EXPECT_TRUE(p.leadZero); }},
-      {"\tTWOCHAR\tON\n\tDB\t'CR'\n", "-N", [](const SettingsProbe& p) { EXPECT_EQ(p.codes[1], "0D"); }},
+      {"\tTWOCHAR\tON\n\tDB\t'CR'\n", "-N",
+       [](const SettingsProbe& p) { EXPECT_EQ(p.codes[1], "0D"); }},
       // SPACES OFF: an operand with blanks ends at the first blank.
       {"\tSPACES\tOFF\n\tDB\t1 + 1\n", "-N",
        [](const SettingsProbe& p) {
@@ -130,7 +135,8 @@ const std::vector<SettingCase>& settingCases() {
          EXPECT_EQ(p.errors[0], "ILLEGAL ARGUMENT");
          EXPECT_FALSE(p.spaces);
        }},
-      {"\tASCLIST\tOFF\n\tNOP\n", "-N", [](const SettingsProbe& p) { EXPECT_FALSE(p.dataListing); }},
+      {"\tASCLIST\tOFF\n\tNOP\n", "-N",
+       [](const SettingsProbe& p) { EXPECT_FALSE(p.dataListing); }},
       {"\tSYMBOLS\n\tNOP\n", "-N", [](const SettingsProbe& p) { EXPECT_TRUE(p.symbolsOption); }},
       // LINKLIST needs a disk listing chosen at set-up.
       {"\tLINKLIST\n\tNOP\n", "-D", [](const SettingsProbe& p) { EXPECT_TRUE(p.linkListing); }},
@@ -175,21 +181,25 @@ TEST(ListingDirectives, WhichLinesAreListed) {
       // LIST ON/OFF listing starts off in pass 2. The line that turns the listing off is
       // listed with the listing already off: it is counted on the page (LIST OFF takes that
       // line back off the count) but shows nowhere; nothing after it shows until LIST ON.
-      {"\tDB\t0\n\tLIST\tON\n\tNOP\n\tLIST\tOFF\n\tDB\t1\n\tLIST\tON\n\tDB\t2\n", "-LD",
+      {"\tDB\t0\n\tLIST\tON\n\tNOP\n\tLIST\tOFF\n\tDB\t1\n\tLIST\tON\n\tDB\t2\n",
+       "-LD",
        {"\tLIST\tON", "\tNOP", "\tLIST\tON", "\tDB\t2", ""}},
       // In full listing they have no effect.
       {"\tLIST\tOFF\n\tDB\t1\n", "-D", {"\tLIST\tOFF", "\tDB\t1", ""}},
       // LIST alone and LIST OFFX act as LIST ON.
-      {"\tLIST\tOFF\n\tLIST\n\tDB\t1\n\tLIST\tOFF\n\tLIST\tOFFX\n\tDB\t2\n", "-LD",
+      {"\tLIST\tOFF\n\tLIST\n\tDB\t1\n\tLIST\tOFF\n\tLIST\tOFFX\n\tDB\t2\n",
+       "-LD",
        {"\tLIST", "\tDB\t1", "\tLIST\tOFFX", "\tDB\t2", ""}},
       {"\tLIST\tON\n\tNOLIST\n\tDB\t1\n\tLIST\tON\n", "-LD", {"\tLIST\tON", "\tLIST\tON", ""}},
       {"\tLIST\tON\n\tNLIST\n\tDB\t1\n", "-LD", {"\tLIST\tON"}},
       // PASS1 ON gives a pass-1 listing; PASS1 OFF further down also ends the pass-2 listing
       // there, its own line included.
-      {"\tPASS1\tON\n\tDB\t1\n\tPASS1\tOFF\n\tDB\t2\n", "-D",
+      {"\tPASS1\tON\n\tDB\t1\n\tPASS1\tOFF\n\tDB\t2\n",
+       "-D",
        {"\tPASS1\tON", "\tDB\t1", "\tPASS1\tON", "\tDB\t1"}},
       // MESSG and COMMENT lines.
-      {"\tCOMMENT\t!\nA\nB\nC ! end\n\tDB\t1\n", "-D",
+      {"\tCOMMENT\t!\nA\nB\nC ! end\n\tDB\t1\n",
+       "-D",
        {"\tCOMMENT\t!", "A", "B", "C ! end", "\tDB\t1", ""}},
   };
   for (const ListedCase& c : cases) {
@@ -201,9 +211,9 @@ TEST(ListingDirectives, WhichLinesAreListed) {
 
 TEST(ListingDirectives, CommentBlockLinesAreNotAssembled) {
   SettingsProbe probe;
-  test::RunResult r = test::runInMemory(
-      {"-Q", "prog.asm", "-D"}, {{"prog.asm", "\tCOMMENT\t!\n\tDB\t7\n\tDB 8 !\n\tDB\t9\n"}}, "",
-      &probe);
+  test::RunResult r =
+      test::runInMemory({"-Q", "prog.asm", "-D"},
+                        {{"prog.asm", "\tCOMMENT\t!\n\tDB\t7\n\tDB 8 !\n\tDB\t9\n"}}, "", &probe);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(probe.codes, (std::vector<std::string>{"", "", "", "09", ""}));
   const std::string& lst = r.files["prog.lst"];
@@ -213,15 +223,15 @@ TEST(ListingDirectives, CommentBlockLinesAreNotAssembled) {
 }
 
 TEST(ListingDirectives, CommentWithoutDelimiterTakesTheRestOfTheSource) {
-  test::RunResult r = test::runInMemory({"-Q", "prog.asm", "-D"},
-                                        {{"prog.asm", "\tCOMMENT\n\tDB\t7\n\tDB\t8\n"}});
+  test::RunResult r =
+      test::runInMemory({"-Q", "prog.asm", "-D"}, {{"prog.asm", "\tCOMMENT\n\tDB\t7\n\tDB\t8\n"}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.files["prog.lst"].find("07 "), std::string::npos);
 }
 
 TEST(ListingDirectives, MessageIsPrintedOnceInPass2WithItsAddress) {
-  test::RunResult r = test::runInMemory(
-      {"-Q", "prog.asm", "-D"}, {{"prog.asm", "\tNOP\n\tMESSG\tAssembling chapter 2\n"}});
+  test::RunResult r = test::runInMemory({"-Q", "prog.asm", "-D"},
+                                        {{"prog.asm", "\tNOP\n\tMESSG\tAssembling chapter 2\n"}});
   EXPECT_EQ(r.console, "Assembling chapter 2\n");
   EXPECT_NE(r.files["prog.lst"].find("    2  0001                   \t\tMESSG"), std::string::npos);
 }
@@ -261,7 +271,8 @@ TEST(ListingDirectives, TitleAndTopMarginInTheNextHeading) {
 TEST(ListingDirectives, NarrowAndWideSettingsNeitherCrashNorHang) {
   std::string longTitle(500, 'T');
   for (const std::string& source :
-       {std::string("\tPW\t0\n\tPAGE\n\tNOP\n"), std::string("\tPW\t1\n\tPAGE\n\tDB\t1,2,3,4,5,6,7\n"),
+       {std::string("\tPW\t0\n\tPAGE\n\tNOP\n"),
+        std::string("\tPW\t1\n\tPAGE\n\tDB\t1,2,3,4,5,6,7\n"),
         std::string("\tPL\t0\n\tNOP\n\tNOP\n"), std::string("\tTOP\t255\n\tPAGE\n\tNOP\n"),
         "\tTITLE\t" + longTitle + "\n\tPAGE\n\tNOP\n"}) {
     SCOPED_TRACE(source.substr(0, 20));

@@ -32,8 +32,8 @@ TEST(CommandDefines, RefusedBeforeAnythingIsOpened) {
     args.insert(args.end(), {"-Q", "prog"});
     test::RunResult r = runInMemory(args, {{"prog.asm", "\tNOP\n"}});
     EXPECT_EQ(r.status, 2) << c.error;
-    EXPECT_EQ(r.errors, std::string("ma85: ") + c.error +
-                            "\nTry 'ma85 --help' for more information.\n");
+    EXPECT_EQ(r.errors,
+              std::string("ma85: ") + c.error + "\nTry 'ma85 --help' for more information.\n");
     EXPECT_EQ(r.console, "") << c.error;
     EXPECT_EQ(r.files.size(), 1u) << c.error << ": nothing is written";
   }

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-
 #include <string>
 #include <vector>
 
@@ -31,12 +30,24 @@ TEST(RunOptionsParse, OptionsEndAtTheCommandLine) {
       {"a lone - is a name", {"-", "x"}, true, 0, "", false},
       {"a listing option is no long option", {"-T", "--diagnostics"}, true, 0, "", false},
       {"after the source name", {"prog", "--diagnostics"}, true, 0, "", false},
-      {"unknown", {"--diagnostics", "--bogus", "prog"}, false, 1,
-       "unrecognized option '--bogus'", true},
-      {"unknown with a value", {"--bogus=1", "prog"}, false, 0, "unrecognized option '--bogus'",
+      {"unknown",
+       {"--diagnostics", "--bogus", "prog"},
+       false,
+       1,
+       "unrecognized option '--bogus'",
+       true},
+      {"unknown with a value",
+       {"--bogus=1", "prog"},
+       false,
+       0,
+       "unrecognized option '--bogus'",
        false},
-      {"a value where none is taken", {"--diagnostics=yes", "prog"}, false, 0,
-       "option '--diagnostics' doesn't allow an argument", false},
+      {"a value where none is taken",
+       {"--diagnostics=yes", "prog"},
+       false,
+       0,
+       "option '--diagnostics' doesn't allow an argument",
+       false},
       {"no abbreviations", {"--diag", "prog"}, false, 0, "unrecognized option '--diag'", false},
   };
   for (const Case& c : cases) {
@@ -66,7 +77,11 @@ TEST(RunOptionsParse, ValuesAttachedOrNext) {
       {"in order", {"-I", "a", "--include-dir=b", "-Ic", "prog"}, true, 4, {"a", "b", "c"}, ""},
       {"a value that looks like an option", {"-I", "-Q", "prog"}, true, 2, {"-Q"}, ""},
       {"no value", {"-I"}, false, 1, {}, "option '-I' requires an argument"},
-      {"no value, long", {"--include-dir"}, false, 1, {},
+      {"no value, long",
+       {"--include-dir"},
+       false,
+       1,
+       {},
        "option '--include-dir' requires an argument"},
       {"empty", {"--include-dir=", "prog"}, false, 1, {}, "--include-dir: an empty folder name"},
   };
@@ -95,16 +110,35 @@ TEST(RunOptionsParse, UndocumentedAndDiagnosticsFormat) {
       {{"--diagnostics-format=msvc", "prog"}, true, "", false, true, DiagnosticsFormat::Msvc},
       {{"--diagnostics-format", "gnu", "prog"}, true, "", false, true, DiagnosticsFormat::Gnu},
       {{"--diagnostics-format=msvc", "--undocumented", "--diagnostics-format=gnu", "prog"},
-       true, "", true, true, DiagnosticsFormat::Gnu},  // the last one given stands
-      {{"--diagnostics-format=MSVC", "prog"}, false,
-       "--diagnostics-format: unknown format 'MSVC' (gnu or msvc)", false, false,
+       true,
+       "",
+       true,
+       true,
+       DiagnosticsFormat::Gnu},  // the last one given stands
+      {{"--diagnostics-format=MSVC", "prog"},
+       false,
+       "--diagnostics-format: unknown format 'MSVC' (gnu or msvc)",
+       false,
+       false,
        DiagnosticsFormat::Gnu},
-      {{"--diagnostics-format="}, false, "--diagnostics-format: unknown format '' (gnu or msvc)",
-       false, false, DiagnosticsFormat::Gnu},
-      {{"--diagnostics-format"}, false, "option '--diagnostics-format' requires an argument",
-       false, false, DiagnosticsFormat::Gnu},
-      {{"--undocumented=yes", "prog"}, false, "option '--undocumented' doesn't allow an argument",
-       false, false, DiagnosticsFormat::Gnu},
+      {{"--diagnostics-format="},
+       false,
+       "--diagnostics-format: unknown format '' (gnu or msvc)",
+       false,
+       false,
+       DiagnosticsFormat::Gnu},
+      {{"--diagnostics-format"},
+       false,
+       "option '--diagnostics-format' requires an argument",
+       false,
+       false,
+       DiagnosticsFormat::Gnu},
+      {{"--undocumented=yes", "prog"},
+       false,
+       "option '--undocumented' doesn't allow an argument",
+       false,
+       false,
+       DiagnosticsFormat::Gnu},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
@@ -128,9 +162,9 @@ TEST(RunOptionsParse, HelpAndVersionStopTheReading) {
 
 TEST(RunOptionsParse, UsageNamesEveryOption) {
   const std::string usage = optionsUsage();
-  for (const char* name : {"--diagnostics", "--diagnostics-format=gnu|msvc",
-                           "-I, --include-dir=DIR", "--nested-includes", "--help",
-                           "--undocumented", "--version"})
+  for (const char* name :
+       {"--diagnostics", "--diagnostics-format=gnu|msvc", "-I, --include-dir=DIR",
+        "--nested-includes", "--help", "--undocumented", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   std::size_t start = 0;
   while (start < usage.size()) {

@@ -34,7 +34,8 @@ TEST(MakeSupport, DependencyFileOnlyAfterARunThatWasNotStopped) {
        {{"prog.asm", "\tINCLUDE\tinc.asm\n\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tNOP\n"}},
        "prog.obj: prog.asm inc.asm\ninc.asm:\n"},
       {"a library", {{"prog.asm", "\tMODULE\tA\n\tNOP\n\tENDMOD\n"}}, "prog.pak: prog.asm\n"},
-      {"a fatal stop", {{"prog.asm", "\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tMODULE\tM\n"}},
+      {"a fatal stop",
+       {{"prog.asm", "\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tMODULE\tM\n"}},
        nullptr},
   };
   for (const Case& c : cases) {
@@ -51,9 +52,8 @@ TEST(MakeSupport, DependencyFileOnlyAfterARunThatWasNotStopped) {
 
 TEST(MakeSupport, DependencyFileNeverReplacesAFileOfTheRun) {
   for (const char* name : {"prog.asm", "inc.asm", "prog.obj", "prog.lst"}) {
-    test::RunResult r =
-        runInMemory({"--depfile", name, "-Q", "prog", "-D"},
-                    {{"prog.asm", "\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tNOP\n"}});
+    test::RunResult r = runInMemory({"--depfile", name, "-Q", "prog", "-D"},
+                                    {{"prog.asm", "\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tNOP\n"}});
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(r.errors, std::string("ma85: ") + name +
                             ": the dependency file would replace a file of the run\n");

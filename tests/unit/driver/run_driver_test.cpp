@@ -209,10 +209,7 @@ TEST(EditorDiagnostics, OneLinePerCountedErrorWithItsFileAndLine) {
        "prog.asm:1:2: error: NESTED CONDITIONAL ASSEMBLY UNBALANCE DETECTED\n"
        "prog.obj: warning: written although the assembly counted errors\n"},
       {"not asked for", {"-Q", "prog"}, {{"prog.asm", " FOO\n"}}, ""},
-      {"recognised in first place only",
-       {"prog", "--diagnostics"},
-       {{"prog.asm", " FOO\n"}},
-       ""},
+      {"recognised in first place only", {"prog", "--diagnostics"}, {{"prog.asm", " FOO\n"}}, ""},
   };
   for (const Case& c : cases) {
     test::RunResult with = runInMemory(c.args, c.files);

@@ -26,11 +26,11 @@ class NoMemoryConsole : public test::ScriptedConsole {
 struct StopCase {
   const char* name;
   std::string source;
-  std::string include;     // inc.asm, when not empty
-  std::string keys;        // keys waiting from the start (Esc, then the command line)
-  const char* stopLine;    // "ma85: ..." on the error stream
-  const char* editorLine;  // --diagnostics: FILE:LINE: error: MESSAGE, or "" (no line caused it)
-  const char* consoleEnd;  // the console text ends with this, -Q or not
+  std::string include;       // inc.asm, when not empty
+  std::string keys;          // keys waiting from the start (Esc, then the command line)
+  const char* stopLine;      // "ma85: ..." on the error stream
+  const char* editorLine;    // --diagnostics: FILE:LINE: error: MESSAGE, or "" (no line caused it)
+  const char* consoleEnd;    // the console text ends with this, -Q or not
   bool stopDeletes = false;  // EXIT and Esc C delete the object file; the operator's stop
                              // keeps the status of the error count
 };
@@ -95,8 +95,8 @@ TEST(RunStops, EachSaysWhyOnTheErrorStream) {
       {"INCLUDE of an output", " NOP\n INCLUDE prog.obj\n", "", "",
        "ma85: prog.asm:2: 'INCLUDE' FILE IS AN OUTPUT FILE.  ASSEMBLY TERMINATED\n",
        "prog.asm:2:10: error: 'INCLUDE' FILE IS AN OUTPUT FILE.  ASSEMBLY TERMINATED\n", ""},
-      {"ENDMOD in an include file", " MODULE A\n INCLUDE inc.asm\n ENDMOD\n", " NOP\n ENDMOD\n",
-       "", "ma85: inc.asm:2: 'ENDMOD' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n",
+      {"ENDMOD in an include file", " MODULE A\n INCLUDE inc.asm\n ENDMOD\n", " NOP\n ENDMOD\n", "",
+       "ma85: inc.asm:2: 'ENDMOD' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n",
        "inc.asm:2:2: error: 'ENDMOD' CAN'T BE IN 'INCLUDE' FILE.  ASSEMBLY TERMINATED\n", ""},
       {"MODULE inside a module", " MODULE A\n NOP\n MODULE B\n", "", "",
        "ma85: prog.asm:3: MISSING 'ENDMOD' DIRECTIVE.  ASSEMBLY TERMINATED.\n",
@@ -127,9 +127,13 @@ TEST(RunStops, EachSaysWhyOnTheErrorStream) {
 }
 
 TEST(RunStops, NoMemoryNamesTheLineItStoppedOn) {
-  const StopCase c{"no memory", " NOP\nX ASK 'Go on'\n", "", "",
+  const StopCase c{"no memory",
+                   " NOP\nX ASK 'Go on'\n",
+                   "",
+                   "",
                    "ma85: prog.asm:2: Not Enough Memory\n",
-                   "prog.asm:2: error: Not Enough Memory\n", "\n\nNot Enough Memory\n\n"};
+                   "prog.asm:2: error: Not Enough Memory\n",
+                   "\n\nNot Enough Memory\n\n"};
   for (bool quiet : {false, true}) {
     StopRun plain = runStop(c, quiet, false, true);
     EXPECT_EQ(plain.status, 1);

@@ -121,8 +121,7 @@ TEST(Undocumented, TablesHoldTheTwelveNamesBesideTheEighty) {
         opcodes.insert(row.opcode);
       }
   // exactly the ten opcodes the documented map leaves free
-  EXPECT_EQ(opcodes,
-            (std::set<int>{0x08, 0x10, 0x18, 0x28, 0x38, 0xCB, 0xD9, 0xDD, 0xED, 0xFD}));
+  EXPECT_EQ(opcodes, (std::set<int>{0x08, 0x10, 0x18, 0x28, 0x38, 0xCB, 0xD9, 0xDD, 0xED, 0xFD}));
   const std::set<std::string> expected = {"ARHL", "DSUB", "JK",   "JNK",  "JNX5", "JX5",
                                           "LDHI", "LDSI", "LHLX", "RDEL", "RSTV", "SHLX"};
   EXPECT_EQ(names, expected);

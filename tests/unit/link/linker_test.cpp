@@ -6,8 +6,8 @@
 
 #include "link/run_linker.h"
 #include "statement/symbol_record.h"
-#include "support/harness.h"
 #include "support/fake_platform.h"
+#include "support/harness.h"
 #include "unit/object/object_test_util.h"
 
 namespace ma85::test {
@@ -318,16 +318,31 @@ TEST(LinkCommandLine, FilesByTheOnePolicy) {
     std::map<std::string, std::string> after;  // files that differ from before
   };
   const Case cases[] = {
-      {"map is the image", {"-o", "x.hex", "-m", "./x.hex", "t.obj"}, 1,
-       "ma85link: x.hex: the image would be written over the map ./x.hex\n", "", {}},
-      {"map is a link to the image", {"-o", "x.hex", "-m", "soft.map", "t.obj"}, 1,
-       "ma85link: x.hex: the image would be written over the map soft.map\n", "", {}},
-      {"image is a link to the input", {"-o", "soft.obj", "t.obj"}, 1,
-       "ma85link: soft.obj: the image would be written over the input t.obj\n", "", {}},
-      {"folder as input", {"-o", "x.hex", "d.obj"}, 1, "ma85link: d.obj: Is a directory\n", "",
+      {"map is the image",
+       {"-o", "x.hex", "-m", "./x.hex", "t.obj"},
+       1,
+       "ma85link: x.hex: the image would be written over the map ./x.hex\n",
+       "",
        {}},
-      {"folder as map", {"-o", "x.hex", "-m", "d.obj", "t.obj"}, 1,
-       "ma85link: d.obj: Is a directory\n", "", {}},
+      {"map is a link to the image",
+       {"-o", "x.hex", "-m", "soft.map", "t.obj"},
+       1,
+       "ma85link: x.hex: the image would be written over the map soft.map\n",
+       "",
+       {}},
+      {"image is a link to the input",
+       {"-o", "soft.obj", "t.obj"},
+       1,
+       "ma85link: soft.obj: the image would be written over the input t.obj\n",
+       "",
+       {}},
+      {"folder as input", {"-o", "x.hex", "d.obj"}, 1, "ma85link: d.obj: Is a directory\n", "", {}},
+      {"folder as map",
+       {"-o", "x.hex", "-m", "d.obj", "t.obj"},
+       1,
+       "ma85link: d.obj: Is a directory\n",
+       "",
+       {}},
       {"through a link", {"-o", "soft.hex", "t.obj"}, 0, "", "", {{"x.hex", hex}}},
       {"device in place", {"-o", "dev", "t.obj"}, 0, "", "", {{"dev", "before\n" + hex}}},
       {"standard output", {"-o", "-", "t.obj"}, 0, "", hex.c_str(), {}},

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "link/run_linker.h"
+#include "support/fake_platform.h"
 #include "support/harness.h"
 #include "support/image_readers.h"
-#include "support/fake_platform.h"
 
 namespace ma85::test {
 namespace {

@@ -19,8 +19,8 @@ struct LinkRecord {
 };
 
 std::vector<LinkRecord> linkRecords(const std::string& object) {
-  DumpResult dump = dumpObject(std::span<const uint8_t>(
-      reinterpret_cast<const uint8_t*>(object.data()), object.size()));
+  DumpResult dump = dumpObject(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(object.data()), object.size()));
   EXPECT_TRUE(dump.ok) << dump.error;
   std::vector<LinkRecord> records;
   std::istringstream lines(dump.text);
@@ -102,11 +102,12 @@ TEST(LinkListing, LineOfManyRelocatedWordsKeepsEveryRecord) {
 }
 
 TEST(LinkListing, WithoutCrossReferenceOrSymbolsTheDebugPositionIsZero) {
-  test::RunResult r = test::runInMemory({"-Q", "prog", "-D"}, {{"prog.asm", "\tLINKLIST\nL:\tNOP\n"}});
+  test::RunResult r =
+      test::runInMemory({"-Q", "prog", "-D"}, {{"prog.asm", "\tLINKLIST\nL:\tNOP\n"}});
   ASSERT_EQ(r.status, 0);
-  DumpResult dump = dumpObject(std::span<const uint8_t>(
-      reinterpret_cast<const uint8_t*>(r.files.at("prog.obj").data()),
-      r.files.at("prog.obj").size()));
+  DumpResult dump = dumpObject(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(r.files.at("prog.obj").data()),
+                               r.files.at("prog.obj").size()));
   EXPECT_NE(dump.text.find("debug=000000"), std::string::npos) << dump.text;
   EXPECT_EQ(dump.text.find("listing-value"), std::string::npos);
 }

@@ -1,5 +1,7 @@
 // The symbol listing on large and unusual tables: its order, the reference lines, and the
 // limits of line numbers and page widths.
+#include "listing/symbol_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "listing/symbol_listing.h"
 #include "support/harness.h"
 
 namespace ma85 {
@@ -69,8 +70,8 @@ TEST(SymbolListing, EachSymbolListsOnlyItsOwnReferences) {
   std::vector<std::string> lines = symbolLines(r.files.at("prog.lst"));
   ASSERT_EQ(lines.size(), 6u);
   // A, B, C, CODE, D, DATA.
-  const char* const references[] = {"      3      5", "      4", "      6", "      1",
-                                    "      6", ""};
+  const char* const references[] = {"      3      5", "      4", "      6",
+                                    "      1",        "      6", ""};
   for (std::size_t i = 0; i < lines.size(); ++i)
     EXPECT_EQ(lines[i].substr(std::min<std::size_t>(54, lines[i].size())), references[i])
         << lines[i];
@@ -130,8 +131,8 @@ TEST(SymbolListing, PassTwoStartTakesTheNarrowPageIntoAccount) {
 
 TEST(SymbolListing, GoesWhereSetUpSentTheListing) {
   // The listing is off at the end of pass 2; the symbol table is listed all the same.
-  test::RunResult r = test::runInMemory(
-      {"-Q", "prog", "-LDX"}, {{"prog.asm", "\tLIST\tON\nA:\tNOP\n\tLIST\tOFF\n"}});
+  test::RunResult r = test::runInMemory({"-Q", "prog", "-LDX"},
+                                        {{"prog.asm", "\tLIST\tON\nA:\tNOP\n\tLIST\tOFF\n"}});
   std::vector<std::string> lines = symbolLines(r.files.at("prog.lst"));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].substr(0, 10), "    2    A");
@@ -140,8 +141,8 @@ TEST(SymbolListing, GoesWhereSetUpSentTheListing) {
 TEST(ListingDirectives, ListOffKeepsThePageCountAtZero) {
   // LIST OFF before any heading of pass 1: a wrapped count would head a page at once when
   // PASS1 ON starts the pass-1 listing.
-  test::RunResult r = test::runInMemory(
-      {"-Q", "prog", "-LD"}, {{"prog.asm", "\tLIST\tOFF\n\tPASS1\tON\n\tNOP\n"}});
+  test::RunResult r =
+      test::runInMemory({"-Q", "prog", "-LD"}, {{"prog.asm", "\tLIST\tOFF\n\tPASS1\tON\n\tNOP\n"}});
   const std::string& lst = r.files.at("prog.lst");
   EXPECT_EQ(lst.find("Page"), lst.rfind("Page")) << lst;
 }

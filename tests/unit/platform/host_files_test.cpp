@@ -18,10 +18,10 @@ TEST(HostFiles, ReadOnlySourceAndIncludeAssemble) {
   Folder f;
   f.put("prog.asm", "        INCLUDE defs.asm\n        HLT\n");
   f.put("defs.asm", "        NOP\n");
-  fs::permissions(f.path / "prog.asm", fs::perms::owner_read | fs::perms::group_read |
-                                           fs::perms::others_read);
-  fs::permissions(f.path / "defs.asm", fs::perms::owner_read | fs::perms::group_read |
-                                           fs::perms::others_read);
+  fs::permissions(f.path / "prog.asm",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(f.path / "defs.asm",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   // Permission bits do not stop the superuser: run as nobody, who may only read the inputs.
   std::string as;
   if (!unprivileged(f, as)) GTEST_SKIP() << "no setpriv";

@@ -35,7 +35,8 @@ TEST(HostLinkFiles, OneFileUnderTwoNamesIsRefusedBeforeAnythingIsWritten) {
     const char* error;
   };
   const Case cases[] = {
-      {"", "-o x.hex -m x.hex a.obj", "ma85link: x.hex: the image would be written over the map x.hex\n"},
+      {"", "-o x.hex -m x.hex a.obj",
+       "ma85link: x.hex: the image would be written over the map x.hex\n"},
       {"", "-o x.hex -m ./x.hex a.obj",
        "ma85link: x.hex: the image would be written over the map ./x.hex\n"},
       {"ln x.hex hard.map", "-o x.hex -m hard.map a.obj",
@@ -81,7 +82,8 @@ TEST(HostLinkFiles, LinksAreWrittenThroughDevicesAndFifosInPlace) {
   EXPECT_EQ(f.get("x.map").rfind("Link map of link.hex\n", 0), 0u) << f.get("x.map");
 
   ASSERT_EQ(::mkfifo((f.path / "image.fifo").c_str(), 0600), 0);
-  Outcome fifo = run(f, "cat image.fifo >got & \"$MA85LINK\" -o image.fifo a.obj; s=$?; wait; exit $s");
+  Outcome fifo =
+      run(f, "cat image.fifo >got & \"$MA85LINK\" -o image.fifo a.obj; s=$?; wait; exit $s");
   EXPECT_EQ(fifo.status, 0) << fifo.errors;
   EXPECT_EQ(f.get("got"), kImage);
   EXPECT_TRUE(fs::is_fifo(f.path / "image.fifo"));
@@ -131,9 +133,8 @@ TEST(HostLinkFiles, DashIsStandardOutput) {
                              "\"$MA85DUMP\" --help", "\"$MA85DUMP\" --version"}) {
       Outcome lost = run(f, std::string(call) + " >/dev/full");
       EXPECT_EQ(lost.status, 1) << call;
-      const std::string program = std::string(call).find("LINK") != std::string::npos
-                                      ? "ma85link"
-                                      : "ma85dump";
+      const std::string program =
+          std::string(call).find("LINK") != std::string::npos ? "ma85link" : "ma85dump";
       EXPECT_EQ(lost.errors, program + ": standard output: No space left on device\n") << call;
     }
   }

@@ -203,11 +203,17 @@ TEST(TerminalKeys, PipedInputIsNeverTakenAsKeysAndTheTerminalIsLeftAlone) {
   TerminalChild child([](int ready) {
     int input[2];
     if (::pipe(input) != 0) return 2;
-    [[maybe_unused]] ssize_t n = ::write(input[1], "\x1B" "answer\n", 8);
+    [[maybe_unused]] ssize_t n = ::write(input[1],
+                                         "\x1B"
+                                         "answer\n",
+                                         8);
     ::dup2(input[0], STDIN_FILENO);
     HostConsole console;
     if (console.keyWaiting() || console.readKeyNoEcho() != -1) return 3;
-    if (console.readLine() != "\x1B" "answer") return 4;
+    if (console.readLine() !=
+        "\x1B"
+        "answer")
+      return 4;
     signalReady(ready);
     return 0;
   });
@@ -344,8 +350,8 @@ class TerminalKeysProgram : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(TerminalKeysProgram, LeavesTheTerminalAsFound) {
   const ProgramCase& c = GetParam();
-  fs::path dir = fs::temp_directory_path() /
-                 ("ma85_terminal_" + std::to_string(::getpid()) + "_" + c.name);
+  fs::path dir =
+      fs::temp_directory_path() / ("ma85_terminal_" + std::to_string(::getpid()) + "_" + c.name);
   fs::create_directories(dir);
   if (c.source) std::ofstream(dir / "prog.asm") << c.source;
   TerminalChild child([&dir](int) {

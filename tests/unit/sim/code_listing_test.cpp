@@ -1,16 +1,15 @@
 // ma85dump --disassemble: the code records of an assembled module as instructions, each record
 // decoded on its own.
 #include "sim/code_listing.h"
-#include "sim/disassembler.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
 #include "driver/run_driver.h"
+#include "sim/disassembler.h"
 #include "support/fake_platform.h"
 
 namespace ma85 {

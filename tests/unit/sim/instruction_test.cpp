@@ -38,28 +38,43 @@ void apply(State& s, const std::string& text) {
     const std::string name = token.substr(0, eq);
     const unsigned v = static_cast<unsigned>(std::strtoul(token.c_str() + eq + 1, nullptr, 16));
     Registers& r = s.r;
-    if (name == "A") r.a = static_cast<uint8_t>(v);
-    else if (name == "F") r.f = static_cast<uint8_t>(v);
-    else if (name == "B") r.b = static_cast<uint8_t>(v);
-    else if (name == "C") r.c = static_cast<uint8_t>(v);
-    else if (name == "D") r.d = static_cast<uint8_t>(v);
-    else if (name == "E") r.e = static_cast<uint8_t>(v);
-    else if (name == "H") r.h = static_cast<uint8_t>(v);
-    else if (name == "L") r.l = static_cast<uint8_t>(v);
-    else if (name == "SP") r.sp = static_cast<uint16_t>(v);
-    else if (name == "PC") r.pc = static_cast<uint16_t>(v);
-    else if (name == "IE") s.ie = v != 0;
-    else if (name == "MASK") s.masks = static_cast<int>(v);
-    else if (name == "OUT") s.out = static_cast<int>(v);
-    else if (name[0] == 'M') s.mem[std::strtoul(name.c_str() + 1, nullptr, 16)] = static_cast<uint8_t>(v);
-    else FAIL() << "unknown token " << token;
+    if (name == "A")
+      r.a = static_cast<uint8_t>(v);
+    else if (name == "F")
+      r.f = static_cast<uint8_t>(v);
+    else if (name == "B")
+      r.b = static_cast<uint8_t>(v);
+    else if (name == "C")
+      r.c = static_cast<uint8_t>(v);
+    else if (name == "D")
+      r.d = static_cast<uint8_t>(v);
+    else if (name == "E")
+      r.e = static_cast<uint8_t>(v);
+    else if (name == "H")
+      r.h = static_cast<uint8_t>(v);
+    else if (name == "L")
+      r.l = static_cast<uint8_t>(v);
+    else if (name == "SP")
+      r.sp = static_cast<uint16_t>(v);
+    else if (name == "PC")
+      r.pc = static_cast<uint16_t>(v);
+    else if (name == "IE")
+      s.ie = v != 0;
+    else if (name == "MASK")
+      s.masks = static_cast<int>(v);
+    else if (name == "OUT")
+      s.out = static_cast<int>(v);
+    else if (name[0] == 'M')
+      s.mem[std::strtoul(name.c_str() + 1, nullptr, 16)] = static_cast<uint8_t>(v);
+    else
+      FAIL() << "unknown token " << token;
   }
 }
 
 struct Case {
   const char* name;
-  const char* code;    // at 0100H
-  const char* before;  // registers start at 0, SP at F000H
+  const char* code;     // at 0100H
+  const char* before;   // registers start at 0, SP at F000H
   const char* after85;  // changes on the 8085 (PC is past the code unless given)
   int t85;
   const char* after80;  // changes on the 8080; "=" the same as on the 8085, null: unknown opcode
@@ -161,13 +176,13 @@ const Case kCases[] = {
     {"RST 7", "FF", "", "PC=0038 SP=EFFE MEFFE=01 MEFFF=01", 12, "=", 11},
     {"PUSH B", "C5", "B=12 C=34", "SP=EFFE MEFFE=34 MEFFF=12", 12, "=", 11},
     {"PUSH H", "E5", "H=56 L=78", "SP=EFFE MEFFE=78 MEFFF=56", 12, "=", 11},
-    {"PUSH PSW", "F5", "A=56 F=F7", "SP=EFFE MEFFE=F7 MEFFF=56", 12,
-     "SP=EFFE MEFFE=D7 MEFFF=56", 11},
+    {"PUSH PSW", "F5", "A=56 F=F7", "SP=EFFE MEFFE=F7 MEFFF=56", 12, "SP=EFFE MEFFE=D7 MEFFF=56",
+     11},
     {"POP D", "D1", "SP=EFFE MEFFE=34 MEFFF=12", "D=12 E=34 SP=F000", 10, "=", 10},
-    {"POP PSW", "F1", "SP=EFFE MEFFE=FF MEFFF=12", "A=12 F=F7 SP=F000", 10,
-     "A=12 F=D7 SP=F000", 10},
-    {"XTHL", "E3", "H=12 L=34 SP=EFFE MEFFE=78 MEFFF=56", "H=56 L=78 MEFFE=34 MEFFF=12", 16,
-     "=", 18},
+    {"POP PSW", "F1", "SP=EFFE MEFFE=FF MEFFF=12", "A=12 F=F7 SP=F000", 10, "A=12 F=D7 SP=F000",
+     10},
+    {"XTHL", "E3", "H=12 L=34 SP=EFFE MEFFE=78 MEFFF=56", "H=56 L=78 MEFFE=34 MEFFF=12", 16, "=",
+     18},
     {"SPHL", "F9", "H=12 L=34", "SP=1234", 6, "=", 5},
     {"PCHL", "E9", "H=12 L=34", "PC=1234", 6, "=", 5},
     {"XCHG", "EB", "D=12 E=34 H=56 L=78", "D=56 E=78 H=12 L=34", 4, "=", 4},
@@ -292,7 +307,8 @@ TEST(Instructions, DecimalAdjustAddsEveryPairOfDecimalNumbers) {
           m.run(w, m.cycles() + 8);
           const int sum = x + y + carry;
           const int digits = sum % 100;
-          ASSERT_EQ(m.regs().a, digits / 10 * 16 + digits % 10) << x << " + " << y << " + " << carry;
+          ASSERT_EQ(m.regs().a, digits / 10 * 16 + digits % 10)
+              << x << " + " << y << " + " << carry;
           ASSERT_EQ(m.regs().f & flag::CY, sum >= 100 ? 1 : 0) << x << " + " << y;
           ASSERT_EQ((m.regs().f & flag::Z) != 0, digits == 0) << x << " + " << y;
         }

@@ -41,8 +41,11 @@ TEST(Interrupts, TakenHighestFirst) {
   // MVI A,08H; SIM (all three unmasked); EI; NOP; loop: JMP loop
   put(m, 0x0100, {0x3E, 0x08, 0x30, 0xFB, 0x00, 0xC3, 0x05, 0x01});
   put(m, 0x0028, {0xC9});  // TRAP returns without EI: the rest wait for the program's EI
-  m.schedule({{0, Interrupt::Intr, 0xCF}, {0, Interrupt::Rst55}, {0, Interrupt::Rst65},
-              {0, Interrupt::Rst75}, {0, Interrupt::Trap}});
+  m.schedule({{0, Interrupt::Intr, 0xCF},
+              {0, Interrupt::Rst55},
+              {0, Interrupt::Rst65},
+              {0, Interrupt::Rst75},
+              {0, Interrupt::Trap}});
   LogWorld w;
   EXPECT_EQ(m.run(w, 2000), StopReason::CycleLimit);
   const std::vector<int> want = {0x0124, 0x013C, 0x0134, 0x012C, 0x0108};
@@ -104,16 +107,16 @@ TEST(Interrupts, Rst75LatchedWhileMaskedAndResetBySim) {
 TEST(Interrupts, InstructionAfterEiRunsFirst) {
   for (CpuModel model : {CpuModel::I8085, CpuModel::I8080}) {
     Machine m = machineAt0100(model);
-    put(m, 0x0010, {0xD3, 0x01, 0xC9});         // RST 2: OUT 1; RET
-    put(m, 0x0100, {0xFB, 0x3E, 0x55, 0x76});   // EI; MVI A,55H; HLT
+    put(m, 0x0010, {0xD3, 0x01, 0xC9});        // RST 2: OUT 1; RET
+    put(m, 0x0100, {0xFB, 0x3E, 0x55, 0x76});  // EI; MVI A,55H; HLT
     m.schedule({{0, Interrupt::Intr, 0xD7}});
     LogWorld w;
     EXPECT_EQ(m.run(w, 10000), StopReason::Halted);
     const std::vector<int> want = {0x0155};
     EXPECT_EQ(w.log, want);
     // EI 4, MVI 7, the restart (12 on the 8085, 11 on the 8080), OUT 10, RET 10, HLT.
-    EXPECT_EQ(m.cycles(), model == CpuModel::I8085 ? 4u + 7 + 12 + 10 + 10 + 5
-                                                   : 4u + 7 + 11 + 10 + 10 + 7);
+    EXPECT_EQ(m.cycles(),
+              model == CpuModel::I8085 ? 4u + 7 + 12 + 10 + 10 + 5 : 4u + 7 + 11 + 10 + 10 + 7);
   }
 }
 

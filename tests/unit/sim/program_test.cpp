@@ -65,6 +65,7 @@ TEST(SimProgram, Runs) {
   std::string trapProgram = bin({0xFB, 0x76});
   trapProgram.resize(0x24, 0);
   trapProgram += bin({0x3E, 0x24, 0xD3, 0x01});
+  // clang-format off
   const Case cases[] = {
       {"hello on port 11H", {"--out", "11H=stdout", "p.hex"}, kHelloHex, "", "Hello, 8085\r\n", "", 0},
       {"exit port", {"--exit-port=0FEH", "p.bin"}, bin({0x3E, 0x07, 0xD3, 0xFE, 0x76}), "", "", "", 7},
@@ -135,6 +136,7 @@ TEST(SimProgram, Runs) {
       {"INTR from the command line", {"--intr", "50=0CFH", "--exit-port", "1", "p.bin"},
        bin({0xFB, 0x76, 0, 0, 0, 0, 0, 0, 0x3E, 0x08, 0xD3, 0x01}), "", "", "", 0x08},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeSimHost host;
@@ -148,18 +150,18 @@ TEST(SimProgram, Runs) {
 
 TEST(SimProgram, CpmCalls) {
   // Prints "Hi" with function 9 and "!" with function 2, then returns to the system.
-  const std::string print = bin({0x11, 0x10, 0x01, 0x0E, 0x09, 0xCD, 0x05, 0x00, 0x1E, 0x21,
-                                 0x0E, 0x02, 0xCD, 0x05, 0x00, 0xC9, 'H', 'i', '$'});
+  const std::string print = bin({0x11, 0x10, 0x01, 0x0E, 0x09, 0xCD, 0x05, 0x00, 0x1E, 0x21, 0x0E,
+                                 0x02, 0xCD, 0x05, 0x00, 0xC9, 'H', 'i', '$'});
   // Reads a line into a 5-byte buffer (function 10), prints its count, reads one character
   // (function 1) and prints it, then jumps to 0000H.
-  const std::string read = bin({0x11, 0x24, 0x01, 0x0E, 0x0A, 0xCD, 0x05, 0x00, 0x3A, 0x25,
-                                0x01, 0xC6, 0x30, 0x5F, 0x0E, 0x02, 0xCD, 0x05, 0x00, 0x0E,
-                                0x01, 0xCD, 0x05, 0x00, 0x5F, 0x0E, 0x02, 0xCD, 0x05, 0x00,
-                                0xC3, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05});
+  const std::string read =
+      bin({0x11, 0x24, 0x01, 0x0E, 0x0A, 0xCD, 0x05, 0x00, 0x3A, 0x25, 0x01, 0xC6, 0x30,
+           0x5F, 0x0E, 0x02, 0xCD, 0x05, 0x00, 0x0E, 0x01, 0xCD, 0x05, 0x00, 0x5F, 0x0E,
+           0x02, 0xCD, 0x05, 0x00, 0xC3, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05});
   // Function 11, the answer printed; function 0.
-  const std::string status =
-      bin({0x0E, 0x0B, 0xCD, 0x05, 0x00, 0x5F, 0x0E, 0x02, 0xCD, 0x05, 0x00, 0x0E, 0x00, 0xCD,
-           0x05, 0x00});
+  const std::string status = bin({0x0E, 0x0B, 0xCD, 0x05, 0x00, 0x5F, 0x0E, 0x02, 0xCD, 0x05, 0x00,
+                                  0x0E, 0x00, 0xCD, 0x05, 0x00});
+  // clang-format off
   const Case cases[] = {
       {"print", {"--cpm", "p.bin"}, print, "", "Hi!", "", 0},
       {"read", {"--cpm", "p.bin"}, read, "abcdefg\nxy", "abcde\r5xx", "", 0},
@@ -176,6 +178,7 @@ TEST(SimProgram, CpmCalls) {
        "10 T-states, 1 instructions\n",
        0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeSimHost host;
@@ -195,29 +198,56 @@ TEST(SimProgram, BadInputsAndCalls) {
     int status;
   };
   const Bad cases[] = {
-      {{"p.hex"}, ":0100000001FF\r\n:00010001FE\r\n",
-       "ma85sim: p.hex: line 1: bad checksum FFH (the record's bytes need FEH)\n", 1},
+      {{"p.hex"},
+       ":0100000001FF\r\n:00010001FE\r\n",
+       "ma85sim: p.hex: line 1: bad checksum FFH (the record's bytes need FEH)\n",
+       1},
       {{"p.hex"}, ":00000001FF\r\n", "ma85sim: p.hex: the image holds no bytes\n", 1},
-      {{"--load", "0FFFFH", "p.bin"}, "ab", "ma85sim: p.bin: 2 bytes loaded at FFFFH run past FFFFH\n", 1},
+      {{"--load", "0FFFFH", "p.bin"},
+       "ab",
+       "ma85sim: p.bin: 2 bytes loaded at FFFFH run past FFFFH\n",
+       1},
       {{"p.bin"}, "", "ma85sim: p.bin: the image holds no bytes\n", 1},
       {{"none.hex"}, "", "ma85sim: none.hex: No such file or directory\n", 1},
-      {{"--load", "100H", "p.hex"}, kHelloHex,
-       "ma85sim: --load is for binary images; a HEX or S-record image gives its addresses\n", 2},
+      {{"--load", "100H", "p.hex"},
+       kHelloHex,
+       "ma85sim: --load is for binary images; a HEX or S-record image gives its addresses\n",
+       2},
       {{}, "", "ma85sim: no image given\n" + kTry, 2},
       {{"p.bin", "q.bin"}, "x", "ma85sim: more than one image given: q.bin\n" + kTry, 2},
       {{"--bogus", "p.bin"}, "x", "ma85sim: unrecognized option '--bogus'\n" + kTry, 2},
-      {{"p.bin", "--max-cycles"}, "x", "ma85sim: option '--max-cycles' requires an argument\n" + kTry, 2},
-      {{"--cpu", "z80", "p.bin"}, "x", "ma85sim: unknown processor 'z80' (8085 or 8080)\n" + kTry, 2},
-      {{"--cpu", "8080", "--trap", "5", "p.bin"}, "x",
-       "ma85sim: the 8080 has no TRAP, RST 7.5, 6.5 or 5.5 inputs and no SID or SOD\n" + kTry, 2},
-      {{"--intr", "5=3EH", "p.bin"}, "x",
-       "ma85sim: option '--intr': 3EH is not an RST opcode (0C7H to 0FFH)\n" + kTry, 2},
-      {{"--out", "100H=stdout", "p.bin"}, "x",
-       "ma85sim: option '--out': '100H' is not a number up to 255\n" + kTry, 2},
-      {{"--out", "10H=stderr", "p.bin"}, "x",
-       "ma85sim: option '--out' maps a port to stdout, not 'stderr'\n" + kTry, 2},
-      {{"--dump=yes", "p.bin"}, "x", "ma85sim: option '--dump' doesn't allow an argument\n" + kTry, 2},
-      {{"--format", "elf", "p.bin"}, "x", "ma85sim: unknown format 'elf' (ihex, srec or bin)\n" + kTry, 2},
+      {{"p.bin", "--max-cycles"},
+       "x",
+       "ma85sim: option '--max-cycles' requires an argument\n" + kTry,
+       2},
+      {{"--cpu", "z80", "p.bin"},
+       "x",
+       "ma85sim: unknown processor 'z80' (8085 or 8080)\n" + kTry,
+       2},
+      {{"--cpu", "8080", "--trap", "5", "p.bin"},
+       "x",
+       "ma85sim: the 8080 has no TRAP, RST 7.5, 6.5 or 5.5 inputs and no SID or SOD\n" + kTry,
+       2},
+      {{"--intr", "5=3EH", "p.bin"},
+       "x",
+       "ma85sim: option '--intr': 3EH is not an RST opcode (0C7H to 0FFH)\n" + kTry,
+       2},
+      {{"--out", "100H=stdout", "p.bin"},
+       "x",
+       "ma85sim: option '--out': '100H' is not a number up to 255\n" + kTry,
+       2},
+      {{"--out", "10H=stderr", "p.bin"},
+       "x",
+       "ma85sim: option '--out' maps a port to stdout, not 'stderr'\n" + kTry,
+       2},
+      {{"--dump=yes", "p.bin"},
+       "x",
+       "ma85sim: option '--dump' doesn't allow an argument\n" + kTry,
+       2},
+      {{"--format", "elf", "p.bin"},
+       "x",
+       "ma85sim: unknown format 'elf' (ihex, srec or bin)\n" + kTry,
+       2},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.errors);

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "diag/diagnostics.h"
+#include "directives/sections.h"
 #include "driver/assembler_state.h"
+#include "driver/run_driver.h"
 #include "listing/error_lines.h"
 #include "listing/listing.h"
 #include "source/source_reader.h"
-#include "directives/sections.h"
-#include "driver/run_driver.h"
 #include "statement/symbol_table.h"
 #include "support/fake_platform.h"
 #include "support/line_recorder.h"
@@ -84,7 +84,8 @@ const SplitCase kSplitCases[] = {
     {"LabelWithColonInColumnOne", "LOOP: MOVE A,B", "MOVE", "A,B", "ILLEGAL MNEMONIC", false},
     {"LabelWithoutColonInColumnOne", "LOOP MOVE A,B", "MOVE", "A,B", "ILLEGAL MNEMONIC", false},
     {"IndentedLabelWithColon", "   LOOP: MOVE A,B", "MOVE", "A,B", "ILLEGAL MNEMONIC", false},
-    {"IndentedNameIsTheOperation", "   LOOP MOVE A,B", "LOOP", "MOVE A,B", "ILLEGAL MNEMONIC", false},
+    {"IndentedNameIsTheOperation", "   LOOP MOVE A,B", "LOOP", "MOVE A,B", "ILLEGAL MNEMONIC",
+     false},
     {"TabsSeparateFields", "L1:\tmove\t\tA,B ; c", "move", "A,B ; c", "ILLEGAL MNEMONIC", false},
     {"SemicolonBelongsToColumnOneLabel", "A;B MOVE", "MOVE", "", "ILLEGAL MNEMONIC", false},
     {"SemicolonEndsTheOperation", " NOPE;X", "NOPE", "X", "ILLEGAL MNEMONIC", false},
@@ -101,7 +102,8 @@ const SplitCase kSplitCases[] = {
      "ILLEGAL MNEMONIC", false},
     {"OperationCutTo33Characters", "  " + std::string(40, 'o') + " ARG", std::string(32, 'o'),
      "ARG", "ILLEGAL MNEMONIC", false},
-    {"LabelCutTo33Characters", std::string(40, 'L') + ":NOPE", "NOPE", "", "ILLEGAL MNEMONIC", false},
+    {"LabelCutTo33Characters", std::string(40, 'L') + ":NOPE", "NOPE", "", "ILLEGAL MNEMONIC",
+     false},
 };
 
 class FieldSplit : public ::testing::TestWithParam<SplitCase> {};

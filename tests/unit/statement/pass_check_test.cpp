@@ -23,16 +23,19 @@ TEST(PassCheck, PassesThatAgreeAreNotTouched) {
   };
   const Case cases[] = {
       {"forward jump", {{"prog.asm", " JMP L\n NOP\nL: NOP\n"}}},
-      {"condition on a symbol defined above", {{"prog.asm", "X EQU 1\n IF X\n DB 1\n ENDIF\n NOP\n"}}},
+      {"condition on a symbol defined above",
+       {{"prog.asm", "X EQU 1\n IF X\n DB 1\n ENDIF\n NOP\n"}}},
       {"macro defined before its call", {{"prog.asm", "M MACRO\n DB 1,2\n ENDM\n M\nL: NOP\n"}}},
       {"include file", {{"prog.asm", " INCLUDE inc.asm\n NOP\n"}, {"inc.asm", " DB 1,2\n"}}},
       {"sections and ORG",
        {{"prog.asm", " NOP\n DATA\n DS 4\n CODE\n ORG 10H\n NOP\n DATA\n DB 1\n"}}},
       {"modules", {{"prog.asm", " MODULE A\n NOP\n ENDMOD\n MODULE B\n DB 1,2\n ENDMOD\n NOP\n"}}},
       {"modules after comment lines, with macros",
-       {{"prog.asm", "; a library\n;\n MODULE A\nM MACRO\n NOP\n ENDM\n M\n NOP\n ENDMOD\n\n"
-                     "; next\n MODULE B\nN MACRO\n ENDM\n N\n DB 1,2\n ENDMOD\n NOP\n"}}},
-      {"macros and END in a body", {{"prog.asm", "M MACRO\n NOP\n ENDM\n M\n M\nL: NOP\n END\n NOP\n"}}},
+       {{"prog.asm",
+         "; a library\n;\n MODULE A\nM MACRO\n NOP\n ENDM\n M\n NOP\n ENDMOD\n\n"
+         "; next\n MODULE B\nN MACRO\n ENDM\n N\n DB 1,2\n ENDMOD\n NOP\n"}}},
+      {"macros and END in a body",
+       {{"prog.asm", "M MACRO\n NOP\n ENDM\n M\n M\nL: NOP\n END\n NOP\n"}}},
   };
   for (const Case& c : cases) {
     test::RunResult r = test::runInMemory({"--diagnostics", "-Q", "prog", "-ET"}, c.files);
@@ -71,8 +74,9 @@ TEST(PassCheck, ALabelAfterAForwardMacroWithoutCodeNamesTheRealCause) {
 
 TEST(PassCheck, OnlyTheFirstMovedLineOfEachModule) {
   const std::map<std::string, std::string> files{
-      {"prog.asm", " MODULE A\n BLKB N,0\n NOP\n NOP\nN EQU 2\n ENDMOD\n"
-                   " MODULE B\n NOP\n ENDMOD\n MODULE C\n BLKB K,0\n NOP\nK EQU 1\n ENDMOD\n"}};
+      {"prog.asm",
+       " MODULE A\n BLKB N,0\n NOP\n NOP\nN EQU 2\n ENDMOD\n"
+       " MODULE B\n NOP\n ENDMOD\n MODULE C\n BLKB K,0\n NOP\nK EQU 1\n ENDMOD\n"}};
   test::RunResult r = test::runInMemory({"--diagnostics", "-Q", "prog", "-ET"}, files);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.errors,

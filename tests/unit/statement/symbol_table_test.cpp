@@ -164,14 +164,20 @@ TEST(SymbolTable, ALabelThatMovesInPass2) {
 TEST(SymbolTable, LocalLabelsAndTheirScopes) {
   ExprBench b(1);
   const std::vector<Step> steps = {
-      {"L1", "NOP", nullptr, 1, 1},  {nullptr, "NOP", "$2", 0, 0},  // forward in its scope:
-                                                                    // resolved in pass 2 only
-      {"$1", "NOP", nullptr, 1, 1},  {"$2", "NOP", "$1", 1, 1},    {"L2", "NOP", nullptr, 1, 1},
+      {"L1", "NOP", nullptr, 1, 1},
+      {nullptr, "NOP", "$2", 0, 0},  // forward in its scope:
+                                     // resolved in pass 2 only
+      {"$1", "NOP", nullptr, 1, 1},
+      {"$2", "NOP", "$1", 1, 1},
+      {"L2", "NOP", nullptr, 1, 1},
       {nullptr, "NOP", "$1", 0, 0},  // the scope of the first $1 has ended
-      {"L2B", "NOP", nullptr, 1, 1}, {"$1", "NOP", "$1", 1, 1},     // a new symbol
-      {"L3", "NOP", nullptr, 1, 1},  {"L4", "NOP", nullptr, 1, 1},  // a run of labels: the scope
-                                                                    // starts after the last
-      {"1$", "NOP", "1$", 1, 1},     {"L5", "NOP", nullptr, 0, 0},
+      {"L2B", "NOP", nullptr, 1, 1},
+      {"$1", "NOP", "$1", 1, 1},  // a new symbol
+      {"L3", "NOP", nullptr, 1, 1},
+      {"L4", "NOP", nullptr, 1, 1},  // a run of labels: the scope
+                                     // starts after the last
+      {"1$", "NOP", "1$", 1, 1},
+      {"L5", "NOP", nullptr, 0, 0},
   };
   const std::vector<StepResult> first = runPass(b, 1, steps);
   EXPECT_EQ(errorsOf(first), Errors(steps.size()));
