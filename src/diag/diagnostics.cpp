@@ -278,9 +278,28 @@ void checkSectionSize(AssemblerState& s) {
 }
 
 void resetDiagnosticsForPass(AssemblerState& s) {
+  s.diag.errorCount = 0;
   s.diag.openConditionals.clear();
   s.diag.openMacro = {};
   s.diag.sectionPast64K.clear();
+}
+
+void resetDiagnosticsForLine(AssemblerState& s) {
+  Diagnostics& d = s.diag;
+  d.lineErrorRecorded = false;
+  d.lineErrorMessage = {};
+  d.exitRequested = false;
+  d.notedReason.clear();
+  d.editorLineWritten = false;
+  d.fieldStart = kNoPosition;
+  d.labelStart = kNoPosition;
+  d.operationStart = kNoPosition;
+  d.lineErrorColumn = 0;
+  d.lineErrorItem.clear();
+}
+
+void countRunEnd(AssemblerState& s) {
+  s.diag.errorCount = 1;
 }
 
 }  // namespace ma85

@@ -91,7 +91,11 @@ void noteConditionalClosed(AssemblerState& s);
 void noteMacroOpened(AssemblerState& s);
 /// With --diagnostics, pass 2, after each line: a section that has passed 64K is named once.
 void checkSectionSize(AssemblerState& s);
-/// Per-pass reset of the open blocks and of the section warnings.
+/// Per-pass reset: no error lines counted, no open blocks, no section warnings.
 void resetDiagnosticsForPass(AssemblerState& s);
+/// Per-line reset before a line is taken: no error recorded, no field positions.
+void resetDiagnosticsForLine(AssemblerState& s);
+/// A run ended early counts as a run with errors.
+void countRunEnd(AssemblerState& s);
 
 }  // namespace ma85

@@ -415,6 +415,11 @@ void startSymbolsPass2(AssemblerState& s) {
   definePredefinedSections(s, true);
 }
 
+void resetSymbolsForLine(AssemblerState& s) {
+  s.symbols.labelRecord = nullptr;
+  s.symbols.symbolLookupEnabled = s.driver.passNumber == 2;
+}
+
 SymbolRecord& locationSymbol(AssemblerState& s) {
   if (s.symbols.location == nullptr) enterLocation(s);
   return *s.symbols.location;

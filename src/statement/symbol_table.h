@@ -117,6 +117,8 @@ SymbolRecord* lookupSymbol(AssemblerState& s, std::string_view name, bool defini
 void resetSymbolsForModule(AssemblerState& s);
 /// Before pass 2: cursors back to the first records, CODE and DATA defined again.
 void startSymbolsPass2(AssemblerState& s);
+/// Per-line reset: no label record yet; names are looked up in pass 2 only.
+void resetSymbolsForLine(AssemblerState& s);
 /// The record of "$".
 SymbolRecord& locationSymbol(AssemblerState& s);
 
