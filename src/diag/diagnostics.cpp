@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "diag/source_place.h"
 #include "driver/assembler_state.h"
-#include "driver/output_files.h"
-#include "source/source_reader.h"
 
 namespace ma85 {
 
@@ -130,6 +129,12 @@ void reportExitMessage(AssemblerState& s) {
   s.diag.lineErrorMessage = s.diag.exitMessage;
   s.diag.lineErrorItem.clear();
   s.diag.lineErrorColumn = 0;
+}
+
+void writeNotedReason(AssemblerState& s) {
+  if (s.diag.notedReason.empty()) return;
+  s.platform.console.writeError(s.diag.notedReason);
+  s.diag.notedReason.clear();
 }
 
 void countErrorLine(AssemblerState& s) {

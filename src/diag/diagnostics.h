@@ -61,6 +61,9 @@ void reportExitMessage(AssemblerState& s);
 /// Counts an error line of the current pass, once its text has been shown: a reason noted for
 /// it and, with --diagnostics, its editor line go to the error stream.
 void countErrorLine(AssemblerState& s);
+/// Writes the reason line noted for the current statement (the system's reason for a failed
+/// file operation), once.
+void writeNotedReason(AssemblerState& s);
 /// --diagnostics: the counted error as "FILE:LINE:COLUMN: error: MESSAGE: ITEM" for editors and
 /// make (the column and the item where they are known).
 void writeEditorDiagnostic(AssemblerState& s, std::string_view message);
