@@ -117,6 +117,18 @@ struct OperationStart {
   std::size_t knownNameEnd = std::string_view::npos;
 };
 
+/// The label of MACRO opens the definition of the macro it names; any other is defined.
+void takeLabel(AssemblerState& s, std::string_view label) {
+  if (!labelNamesMacro(s)) {
+    defineLabel(s, label);
+    return;
+  }
+  const SymbolName name = makeSymbolName(label);
+  char text[kNameSize + 1] = {};
+  for (std::size_t i = 0; i < kNameSize; ++i) text[i] = name[i];
+  beginMacroDefinition(s, text);
+}
+
 /// Splits off the label and tells where the operation field search starts.
 OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
   LineState& line = s.line;
@@ -181,7 +193,7 @@ OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
   }
   s.diag.fieldStart = s.diag.labelStart;
   line.operandCursor = p;
-  defineLabel(s, std::string_view(buffer.data(), stored));
+  takeLabel(s, std::string_view(buffer.data(), stored));
   if (s.driver.outOfMemory) {
     end = LineEnd::EndPass;
     return {std::string_view::npos};

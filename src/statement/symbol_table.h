@@ -105,8 +105,12 @@ enum class LabelMode { Statement, External };
 
 /// Defines the label of the current line (Statement) or a name declared by EXTRN (External).
 /// For a statement label, operandCursor stands after the label, before the operation field,
-/// which is peeked at for MACRO, SET, DEFL, VAR, SECTION and ENDS.
+/// which is peeked at for MACRO, SET, DEFL, VAR, SECTION and ENDS; the label of MACRO names
+/// the macro and is not defined here.
 void defineLabel(AssemblerState& s, std::string_view label, LabelMode mode = LabelMode::Statement);
+/// The operation after the current line's label is MACRO, outside skipped text: the label is
+/// the name of the macro being defined.
+bool labelNamesMacro(const AssemblerState& s);
 
 /// Looks a name up (first 32 characters, case kept). A definition lookup sets no operand
 /// attributes and adds no cross-reference. Returns null when not found or lookups are off.
