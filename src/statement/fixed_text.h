@@ -1,6 +1,6 @@
-// Text of fixed room with a fill position: a listing line, or the disk listing's block buffer.
-// Appending never allocates; what would pass the room is dropped (the room is chosen so that
-// no line of the listing reaches it).
+// Text of fixed room with a fill position: a listing line, the disk listing's block buffer, the
+// term the scanner reads. Appending never allocates; what would pass the room is dropped (the
+// room is chosen so that no line of the listing and no term reaches it).
 #pragma once
 
 #include <array>
@@ -26,6 +26,8 @@ class FixedText {
   std::string_view view() const { return {text_.data(), size_}; }
   operator std::string_view() const { return view(); }
   void clear() { size_ = 0; }
+  /// The first `count` characters as they stand in the room (written through data()).
+  void resize(std::size_t count) { size_ = count < Room ? count : Room; }
 
   void append(const char* text, std::size_t count) {
     if (count > Room - size_) count = Room - size_;
