@@ -100,6 +100,7 @@ void resetLineAfterTaken(AssemblerState& s) {
   resetSymbolsForLine(s);
   resetSectionsForLine(s);
   resetMacrosForLine(s);
+  resetListingForLine(s);
 }
 
 void resetForLine(AssemblerState& s) {
@@ -423,7 +424,6 @@ void processPass(AssemblerState& s) {
       line.mayHoldZero = true;
     }
     ++d.linesAssembled;
-    resetListingForLine(s);
     if (line.commentEndsAfterLine) {
       line.commentEndsAfterLine = false;
       line.commentBlock = false;
