@@ -115,6 +115,24 @@ TEST(HostFiles, HelpOrVersionOnAFullDeviceFailsTheRun) {
   }
 }
 
+TEST(HostFiles, TheSimulatorsOutputOnAFullDeviceFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Folder f;
+  for (const char* option : {"--help", "--version"}) {
+    Outcome o = run(f, std::string("\"$MA85SIM\" ") + option + " >/dev/full");
+    EXPECT_EQ(o.status, 1) << option;
+    EXPECT_EQ(o.errors, "ma85sim: standard output: No space left on device\n") << option;
+  }
+  // MVI A,41H; OUT 1; HLT: the program's output is lost, so the halt is no success.
+  f.put("p.bin", std::string("\x3E\x41\xD3\x01\x76", 5));
+  Outcome o = run(f, "\"$MA85SIM\" --out 1=stdout p.bin >/dev/full");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.errors, "ma85sim: standard output: No space left on device\n");
+  Outcome quiet = run(f, "\"$MA85SIM\" p.bin >/dev/full");
+  EXPECT_EQ(quiet.status, 0) << "nothing was written, nothing was lost";
+  EXPECT_EQ(quiet.errors, "");
+}
+
 TEST(HostFiles, DeleteOnErrorThroughALinkRemovesWhatItPointsTo) {
   Folder f;
   f.put("s.asm", "        MOVE    A,B\n");
