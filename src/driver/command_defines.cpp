@@ -58,11 +58,15 @@ void enterCommandDefines(AssemblerState& s) {
   if (defines.empty()) return;
   const bool pass2 = s.driver.passNumber == 2;
   s.symbols.changedDefines.clear();
+  // A name used in a value is not used on a line of the source: no reference is listed.
+  const std::size_t references = s.symbols.crossReferences.size();
   for (const CommandDefine& define : defines) {
-    // The values were tried before the run: what fails now is a value changed by SET.
+    // The values were tried before the run: what fails now is a value changed by SET or
+    // SECTION.
     if (!enterDefine(s, define) && pass2 && s.symbols.labelRecord != nullptr)
       s.symbols.changedDefines.push_back(s.symbols.labelRecord);
   }
+  s.symbols.crossReferences.resize(references);
   // Nothing of these lines reaches line 1: no error, no bytes, no staged record.
   resetForLine(s);
 }
@@ -87,6 +91,10 @@ std::string checkCommandDefines(const RunOptions& options, Platform& platform) {
   resetForModule(s);
   resetForPass(s);
   resetSymbolsForModule(s);
+  // CODE, DATA and the other names the assembler enters before line 1 keep their meaning.
+  for (const CommandDefine& define : options.defines)
+    if (s.symbols.firstByName.find(makeSymbolName(define.name)) != nullptr)
+      return "--define " + define.name + ": a name the assembler defines";
   for (int pass = 1; pass <= 2; ++pass) {
     if (pass == 2) {
       s.driver.passNumber = 2;
@@ -98,6 +106,10 @@ std::string checkCommandDefines(const RunOptions& options, Platform& platform) {
         return "--define " + define.name + "=" + define.value + ": " +
                std::string(s.diag.lineErrorMessage);
       }
+      // The names stand for numbers: a value that moves with its section ($, CODE) is not one.
+      const SymbolRecord* record = s.symbols.labelRecord;
+      if (record != nullptr && (record->kind & (kind::kRelocatable | kind::kExternal)) != 0)
+        return "--define " + define.name + "=" + define.value + ": the value is not absolute";
     }
   }
   return "";

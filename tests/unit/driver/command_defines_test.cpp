@@ -25,6 +25,13 @@ TEST(CommandDefines, RefusedBeforeAnythingIsOpened) {
       {{"X=1 2"}, "--define X=1 2: SYNTAX ERROR"},
       {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"},
        "--define ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456: not a name"},  // 33 characters
+      // the names the assembler enters before line 1
+      {{"CODE=7"}, "--define CODE: a name the assembler defines"},
+      {{"DATA"}, "--define DATA: a name the assembler defines"},
+      // values that move with a section
+      {{"X=$"}, "--define X=$: the value is not absolute"},
+      {{"X=CODE"}, "--define X=CODE: the value is not absolute"},
+      {{"X=DATA+2"}, "--define X=DATA+2: the value is not absolute"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--define"};
@@ -41,6 +48,15 @@ TEST(CommandDefines, RefusedBeforeAnythingIsOpened) {
       runInMemory({"--define", "A=1", "--define", "A=1", "prog"}, {{"prog.asm", "\tNOP\n"}});
   EXPECT_EQ(twice.status, 2);
   EXPECT_NE(twice.errors.find("--define A: defined twice"), std::string::npos);
+}
+
+TEST(CommandDefines, AbsoluteValuesOfSectionTerms) {
+  // Relocatable terms that cancel leave a number; lower-case names are names of their own.
+  test::RunResult r =
+      runInMemory({"--define", "X=$-$+DATA-CODE+4", "--define", "code=5", "-Q", "prog", "-T"},
+                  {{"prog.asm", "\tDB\tX,code\n"}});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.console.find("   04 05 "), std::string::npos) << r.console;
 }
 
 TEST(CommandDefines, EarlierNamesAndEveryModule) {
