@@ -1,6 +1,7 @@
 // All state of one run of the assembler, one part per subsystem.
 #pragma once
 
+#include "assembler/pass_check.h"
 #include "diag/diagnostics.h"
 #include "directives/conditional_state.h"
 #include "directives/linkage_state.h"
@@ -14,7 +15,6 @@
 #include "platform/platform.h"
 #include "source/source_state.h"
 #include "statement/line_state.h"
-#include "statement/pass_check.h"
 #include "statement/scan_state.h"
 #include "statement/symbol_table.h"
 

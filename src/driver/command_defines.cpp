@@ -3,12 +3,12 @@
 #include <cstring>
 #include <memory>
 
+#include "assembler/line_processor.h"
 #include "diag/diagnostics.h"
 #include "directives/linkage_directives.h"
 #include "driver/assembler_state.h"
 #include "driver/run_driver.h"
 #include "statement/char_class.h"
-#include "statement/line_processor.h"
 #include "statement/symbol_table.h"
 
 namespace ma85 {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "assembler/line_processor.h"
+#include "assembler/pass_check.h"
 #include "diag/diagnostics.h"
 #include "directives/conditional_directives.h"
 #include "directives/linkage_directives.h"
@@ -24,8 +26,6 @@
 #include "macro/macro.h"
 #include "object/object_writer.h"
 #include "source/source_reader.h"
-#include "statement/line_processor.h"
-#include "statement/pass_check.h"
 #include "statement/scanner.h"
 #include "statement/symbol_table.h"
 

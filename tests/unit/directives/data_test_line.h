@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "assembler/line_processor.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
 #include "statement/char_class.h"
-#include "statement/line_processor.h"
 #include "support/fake_platform.h"
 
 namespace ma85::test {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/line_processor.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
-#include "statement/line_processor.h"
 #include "support/fake_platform.h"
 #include "support/harness.h"
 #include "support/line_recorder.h"

@@ -1,4 +1,4 @@
-#include "statement/pass_check.h"
+#include "assembler/pass_check.h"
 
 #include <gtest/gtest.h>
 

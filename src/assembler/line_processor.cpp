@@ -1,10 +1,11 @@
-#include "statement/line_processor.h"
+#include "assembler/line_processor.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
+#include "assembler/pass_check.h"
 #include "diag/diagnostics.h"
 #include "directives/directive_table.h"
 #include "directives/sections.h"
@@ -18,7 +19,6 @@
 #include "object/object_writer.h"
 #include "source/source_reader.h"
 #include "statement/char_class.h"
-#include "statement/pass_check.h"
 #include "statement/symbol_table.h"
 
 namespace ma85 {

@@ -1,4 +1,4 @@
-#include "statement/line_processor.h"
+#include "assembler/line_processor.h"
 
 #include <gtest/gtest.h>
 
