@@ -19,6 +19,7 @@
 #include "object/object_writer.h"
 #include "source/source_reader.h"
 #include "statement/char_class.h"
+#include "statement/line_code.h"
 #include "statement/symbol_table.h"
 
 namespace ma85 {
@@ -75,36 +76,15 @@ void markLineEnd(LineState& line) {
 
 void resetLineBeforeTaken(AssemblerState& s) {
   clearLineRecords(s);
-  s.line.lineCodeLength = 0;
-  s.diag.lineErrorRecorded = false;
-  s.diag.lineErrorMessage = {};
-  s.diag.exitRequested = false;
-  s.diag.notedReason.clear();
-  s.diag.editorLineWritten = false;
-  s.diag.fieldStart = kNoPosition;
-  s.diag.labelStart = kNoPosition;
-  s.diag.operationStart = kNoPosition;
-  s.diag.lineErrorColumn = 0;
-  s.diag.lineErrorItem.clear();
-  s.line.suppressListing = false;
+  resetLineCodeForLine(s);
+  resetDiagnosticsForLine(s);
 }
 
 void resetLineAfterTaken(AssemblerState& s) {
   resetOperandsForLine(s);
-  LineState& line = s.line;
-  line.noAddressLine = false;
-  line.listSwitchLine = false;
-  line.noOperandFlag = false;
-  line.byteDataLine = false;
-  line.wordDataLine = false;
-  line.showConditionDepth = false;
-  line.showValue = false;
-  line.stringData = false;
-  line.showStartAddress = false;
-  line.addressRecordLine = false;
-  s.symbols.labelRecord = nullptr;
-  s.symbols.symbolLookupEnabled = s.driver.passNumber == 2;
-  s.sections.commentRecordPending = false;
+  resetLineMarksForLine(s);
+  resetSymbolsForLine(s);
+  resetSectionsForLine(s);
   resetMacrosForLine(s);
 }
 
@@ -136,6 +116,18 @@ struct OperationStart {
   std::size_t at;
   std::size_t knownNameEnd = std::string_view::npos;
 };
+
+/// The label of MACRO opens the definition of the macro it names; any other is defined.
+void takeLabel(AssemblerState& s, std::string_view label) {
+  if (!labelNamesMacro(s)) {
+    defineLabel(s, label);
+    return;
+  }
+  const SymbolName name = makeSymbolName(label);
+  char text[kNameSize + 1] = {};
+  for (std::size_t i = 0; i < kNameSize; ++i) text[i] = name[i];
+  beginMacroDefinition(s, text);
+}
 
 /// Splits off the label and tells where the operation field search starts.
 OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
@@ -201,7 +193,7 @@ OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
   }
   s.diag.fieldStart = s.diag.labelStart;
   line.operandCursor = p;
-  defineLabel(s, std::string_view(buffer.data(), stored));
+  takeLabel(s, std::string_view(buffer.data(), stored));
   if (s.driver.outOfMemory) {
     end = LineEnd::EndPass;
     return {std::string_view::npos};
@@ -383,7 +375,7 @@ void processPass(AssemblerState& s) {
       emitLineRecords(s);
       if (d.diskFull) break;
       // In link-listing mode the per-byte relocation marks start afresh for each line.
-      if (s.object.linkListing) s.object.relocatedByteMarks.fill(false);
+      if (s.object.linkListing) resetRelocationMarksForLine(s);
     }
     if (d.fatalStop) break;
     // The previous line is still the current one here, with the counter moved past it.
@@ -403,7 +395,7 @@ void processPass(AssemblerState& s) {
       line.mayHoldZero = true;
     }
     ++d.linesAssembled;
-    s.listing.listingLine.clear();
+    resetListingForLine(s);
     if (line.commentEndsAfterLine) {
       line.commentEndsAfterLine = false;
       line.commentBlock = false;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "diag/source_place.h"
 #include "driver/assembler_state.h"
-#include "driver/output_files.h"
-#include "source/source_reader.h"
 
 namespace ma85 {
 
@@ -130,6 +129,12 @@ void reportExitMessage(AssemblerState& s) {
   s.diag.lineErrorMessage = s.diag.exitMessage;
   s.diag.lineErrorItem.clear();
   s.diag.lineErrorColumn = 0;
+}
+
+void writeNotedReason(AssemblerState& s) {
+  if (s.diag.notedReason.empty()) return;
+  s.platform.console.writeError(s.diag.notedReason);
+  s.diag.notedReason.clear();
 }
 
 void countErrorLine(AssemblerState& s) {
@@ -278,9 +283,28 @@ void checkSectionSize(AssemblerState& s) {
 }
 
 void resetDiagnosticsForPass(AssemblerState& s) {
+  s.diag.errorCount = 0;
   s.diag.openConditionals.clear();
   s.diag.openMacro = {};
   s.diag.sectionPast64K.clear();
+}
+
+void resetDiagnosticsForLine(AssemblerState& s) {
+  Diagnostics& d = s.diag;
+  d.lineErrorRecorded = false;
+  d.lineErrorMessage = {};
+  d.exitRequested = false;
+  d.notedReason.clear();
+  d.editorLineWritten = false;
+  d.fieldStart = kNoPosition;
+  d.labelStart = kNoPosition;
+  d.operationStart = kNoPosition;
+  d.lineErrorColumn = 0;
+  d.lineErrorItem.clear();
+}
+
+void countRunEnd(AssemblerState& s) {
+  s.diag.errorCount = 1;
 }
 
 }  // namespace ma85

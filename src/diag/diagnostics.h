@@ -61,6 +61,9 @@ void reportExitMessage(AssemblerState& s);
 /// Counts an error line of the current pass, once its text has been shown: a reason noted for
 /// it and, with --diagnostics, its editor line go to the error stream.
 void countErrorLine(AssemblerState& s);
+/// Writes the reason line noted for the current statement (the system's reason for a failed
+/// file operation), once.
+void writeNotedReason(AssemblerState& s);
 /// --diagnostics: the counted error as "FILE:LINE:COLUMN: error: MESSAGE: ITEM" for editors and
 /// make (the column and the item where they are known).
 void writeEditorDiagnostic(AssemblerState& s, std::string_view message);
@@ -91,7 +94,11 @@ void noteConditionalClosed(AssemblerState& s);
 void noteMacroOpened(AssemblerState& s);
 /// With --diagnostics, pass 2, after each line: a section that has passed 64K is named once.
 void checkSectionSize(AssemblerState& s);
-/// Per-pass reset of the open blocks and of the section warnings.
+/// Per-pass reset: no error lines counted, no open blocks, no section warnings.
 void resetDiagnosticsForPass(AssemblerState& s);
+/// Per-line reset before a line is taken: no error recorded, no field positions.
+void resetDiagnosticsForLine(AssemblerState& s);
+/// A run ended early counts as a run with errors.
+void countRunEnd(AssemblerState& s);
 
 }  // namespace ma85

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "diag/diagnostics.h"
 #include "directives/directive_table.h"
@@ -17,6 +18,11 @@ namespace {
 
 constexpr int16_t kDepthLimit = std::numeric_limits<int16_t>::max();
 constexpr int16_t kDepthFloor = std::numeric_limits<int16_t>::min();
+// A macro call keeps the depths of its call line to restore them at its end.
+static_assert(std::is_same_v<decltype(ConditionalState::conditionalDepth),
+                             decltype(ExpansionFrame::depthAtCall)> &&
+              std::is_same_v<decltype(ConditionalState::activeDepth),
+                             decltype(ExpansionFrame::activeDepthAtCall)>);
 
 using Condition = bool (*)(AssemblerState&);
 

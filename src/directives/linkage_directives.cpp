@@ -228,4 +228,8 @@ void resetLinkageForModule(AssemblerState& s) {
   s.symbols.autoGlobalCount = 0;  // the labels GLOBALS made public count per module
 }
 
+void resetLinkageForPass(AssemblerState& s) {
+  s.linkage.globalCount = 0;
+}
+
 }  // namespace ma85

@@ -16,5 +16,7 @@ void handleExtrn(AssemblerState& s);  // EXTRN, EXTERN, EXTERNAL, XREF
 void handleAsk(AssemblerState& s);
 /// Module start: no externals declared, no globals counted.
 void resetLinkageForModule(AssemblerState& s);
+/// Per-pass reset: the globals are counted again (pass 2 gives the count written).
+void resetLinkageForPass(AssemblerState& s);
 
 }  // namespace ma85

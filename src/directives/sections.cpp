@@ -89,6 +89,10 @@ void resetSectionsForPass(AssemblerState& s) {
   locationSymbol(s).kind |= kind::kRelocatable;
 }
 
+void resetSectionsForLine(AssemblerState& s) {
+  s.sections.commentRecordPending = false;
+}
+
 void saveCurrentSection(AssemblerState& s) {
   SectionState& sec = s.sections;
   SectionEntry& e = sec.sectionTable[sec.currentSection];

@@ -14,6 +14,8 @@ void switchSection(AssemblerState& s, SymbolRecord& section, bool returning);
 void resetSectionsForModule(AssemblerState& s);
 /// Per-pass reset: CODE and DATA only, section 0 current, counters zero, relative mode.
 void resetSectionsForPass(AssemblerState& s);
+/// Per-line reset: no comment record waits for the line.
+void resetSectionsForLine(AssemblerState& s);
 /// Stores the current section's counter, size and content flag into its table entry.
 void saveCurrentSection(AssemblerState& s);
 

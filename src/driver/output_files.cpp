@@ -57,10 +57,4 @@ void noteFailureReason(AssemblerState& s, const std::string& name) {
   s.diag.notedReason = reasonLine(s, name);
 }
 
-void writeNotedReason(AssemblerState& s) {
-  if (s.diag.notedReason.empty()) return;
-  s.platform.console.writeError(s.diag.notedReason);
-  s.diag.notedReason.clear();
-}
-
 }  // namespace ma85

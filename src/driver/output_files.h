@@ -31,7 +31,5 @@ bool isOutputOfRun(AssemblerState& s, const std::string& name);
 void writeFailureReason(AssemblerState& s, const std::string& name);
 /// The same line, written after the error line of the current statement.
 void noteFailureReason(AssemblerState& s, const std::string& name);
-/// Writes a noted reason line, once.
-void writeNotedReason(AssemblerState& s);
 
 }  // namespace ma85

@@ -128,7 +128,7 @@ Step setUpFirstModule(AssemblerState& s) {
 
 Step afterPass1(AssemblerState& s) {
   DriverState& d = s.driver;
-  s.listing.listingLine.clear();
+  resetListingForLine(s);
   if (Step step = checkPassEnd(s); step != Step::Continue) return step;
   if (d.moduleOpen && !d.endmodSeen) {
     reportRunStop(s, kMissingEndmod.substr(1, kMissingEndmod.size() - 3), false);
@@ -158,37 +158,30 @@ Step afterPass1(AssemblerState& s) {
 /// The first page heading and the title block, then everything pass 2 starts from.
 void startPass2(AssemblerState& s) {
   DriverState& d = s.driver;
-  ListingState& l = s.listing;
   d.listingDestination = d.listingMode == mode::kNone
                              ? dest::kNone
                              : static_cast<uint8_t>(d.savedDestination & ~dest::kTerminal);
   d.keyboardPollMask = 1;
-  l.linesOnPage = static_cast<uint16_t>(l.pageLength + 1);
   d.passNumber = 2;
-  l.pageNumber = 1;
-  pageHeadingCheck(s);
-
-  const bool linkListing = s.object.linkListing;
-  const uint32_t listingStart = listTitleBlock(s);
+  const uint32_t listingStart = listFirstPage(s);
 
   d.listingDestination = d.listingMode == mode::kFull ? d.savedDestination : dest::kNone;
   d.keyboardPollMask = 1;
   repositionSource(s);
-  s.linkage.globalCount = 0;
   resetForPass(s);
   // CODE and DATA are defined again on line 0 of the section table just reset.
   startSymbolsPass2(s);
   enterCommandDefines(s);
-  if (linkListing) {
+  if (s.object.linkListing) {
     // Staged after the per-pass reset so that it goes out with the first line of pass 2.
     stageRecord(s.object.listingLinkRecords, ListingStartRecord{listingStart},
                 kListingStartRecordSize, encodeListingStart);
   }
-  l.linesOnPage = static_cast<uint16_t>(l.topMargin + 15 + (linkListing ? 1 : 0));
+  countTitlePageLines(s);
 }
 
 Step afterPass2(AssemblerState& s) {
-  s.listing.listingLine.clear();
+  resetListingForLine(s);
   if (Step step = checkPassEnd(s); step != Step::Continue) return step;
   saveCurrentSection(s);
   checkSectionSizes(s);
@@ -306,6 +299,22 @@ void checkOutputs(AssemblerState& s) {
   if (s.driver.outputFailed) s.driver.exitStatus = 1;
 }
 
+/// The driver's own per-module reset: pass 1 next, no operator command, the date of the title.
+void resetDriverForModule(AssemblerState& s) {
+  DriverState& d = s.driver;
+  d.passNumber = 1;
+  d.operatorState = 0;
+  d.dateText = makeDateText(s.platform.clock.now());
+}
+
+/// The driver's own per-pass reset: no line counted, no ENDMOD met, no pass-1 listing.
+void resetDriverForPass(AssemblerState& s) {
+  DriverState& d = s.driver;
+  d.linesAssembled = 0;
+  d.endmodSeen = false;
+  d.pass1Listing = false;
+}
+
 void runModules(AssemblerState& s) {
   for (;;) {
     if (assembleModule(s) == Step::End) return;
@@ -316,25 +325,18 @@ void runModules(AssemblerState& s) {
 }  // namespace
 
 void resetForModule(AssemblerState& s) {
-  DriverState& d = s.driver;
-  d.passNumber = 1;
-  s.listing.pageNumber = 1;
+  resetDriverForModule(s);
+  resetListingForModule(s);
   resetObjectForModule(s);
   resetLinkageForModule(s);
-  d.operatorState = 0;
   resetSectionsForModule(s);
   resetMacrosForModule(s);
   resetPassCheckForModule(s);
-  d.dateText = makeDateText(s.platform.clock.now());
 }
 
 void resetForPass(AssemblerState& s) {
-  DriverState& d = s.driver;
-  d.linesAssembled = 0;
-  s.diag.errorCount = 0;
-  d.endmodSeen = false;
-  s.listing.linesOnPage = 0;
-  d.pass1Listing = false;
+  resetDriverForPass(s);
+  resetLinkageForPass(s);
   resetSourceForPass(s);
   resetSectionsForPass(s);
   resetConditionalsForPass(s);
@@ -350,7 +352,7 @@ void resetForPass(AssemblerState& s) {
 void endRunWith(AssemblerState& s, std::string_view message) {
   s.driver.runEnded = true;
   s.platform.console.write(message);
-  s.diag.errorCount = 1;
+  countRunEnd(s);
   s.driver.exitStatus = 1;
 }
 

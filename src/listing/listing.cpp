@@ -281,6 +281,14 @@ void listSourceLine(AssemblerState& s) {
   listContinuationLines(s, next);
 }
 
+void resetListingForModule(AssemblerState& s) {
+  s.listing.pageNumber = 1;
+}
+
+void resetListingForLine(AssemblerState& s) {
+  s.listing.listingLine.clear();
+}
+
 void resetListingForPass(AssemblerState& s) {
   ListingState& l = s.listing;
   // The page number is the driver's: it starts each module and each pass-2 title at 1, and

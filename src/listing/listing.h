@@ -25,5 +25,9 @@ void listSourceLine(AssemblerState& s);
 /// Start of a pass: page 1, empty page, bare titles, CONDLIST, MACLIST and ASCLIST on, no
 /// COMMENT block.
 void resetListingForPass(AssemblerState& s);
+/// Module start: the page numbers start at 1.
+void resetListingForModule(AssemblerState& s);
+/// Per-line reset, and at the end of a pass: the listed line is empty.
+void resetListingForLine(AssemblerState& s);
 
 }  // namespace ma85

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/assembler_state.h"
+#include "listing/listing.h"
 #include "listing/listing_output.h"
 
 namespace ma85 {
@@ -18,6 +19,19 @@ void printTitlePart(AssemblerState& s, std::string& text) {
 }
 
 }  // namespace
+
+uint32_t listFirstPage(AssemblerState& s) {
+  ListingState& l = s.listing;
+  l.linesOnPage = static_cast<uint16_t>(l.pageLength + 1);  // full: the heading comes first
+  l.pageNumber = 1;
+  pageHeadingCheck(s);
+  return listTitleBlock(s);
+}
+
+void countTitlePageLines(AssemblerState& s) {
+  ListingState& l = s.listing;
+  l.linesOnPage = static_cast<uint16_t>(l.topMargin + 15 + (s.object.linkListing ? 1 : 0));
+}
 
 uint32_t listTitleBlock(AssemblerState& s) {
   DriverState& d = s.driver;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "diag/diagnostics.h"
+#include "diag/source_place.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
 #include "macro/macro.h"

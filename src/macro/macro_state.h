@@ -8,8 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "directives/conditional_state.h"
-
 namespace ma85 {
 
 /// Body bytes with a meaning of their own. A parameter marker is kParameterMarker + k; a source
@@ -27,8 +25,8 @@ inline constexpr std::size_t kFrameFixedBytes = 47;  // a frame's fields before 
 struct ExpansionFrame {
   std::size_t readPosition = 0;  // next body byte in the store
   uint16_t callNumber = 0;
-  decltype(ConditionalState::conditionalDepth) depthAtCall = 0;
-  decltype(ConditionalState::activeDepth) activeDepthAtCall = 0;
+  int16_t depthAtCall = 0;  // the conditional depths at the call, restored at its end
+  int16_t activeDepthAtCall = 0;
   std::string argumentText;  // the call's operand field, without its line feed
   /// Where each argument starts, found once per call for the bracket pair in argumentsOpen
   /// (a MACDELIM in the body changes how the text divides); empty until first needed.

@@ -284,4 +284,8 @@ void resetObjectForModule(AssemblerState& s) {
   o.endPosition = 0;
 }
 
+void resetRelocationMarksForLine(AssemblerState& s) {
+  s.object.relocatedByteMarks.fill(false);
+}
+
 }  // namespace ma85

@@ -33,6 +33,8 @@ void writeEndOfCode(AssemblerState& s);      // after pass 2: start address, 0x7
 void writeEndOfModule(AssemblerState& s);    // 0x7F and the header patch
 void writeModuleTrailer(AssemblerState& s);  // a module closed by ENDMOD: 5CH, next, length, name
 void resetObjectForModule(AssemblerState& s);
+/// Per-line reset in link-listing mode, pass 2: no byte of the line is marked relocated yet.
+void resetRelocationMarksForLine(AssemblerState& s);
 
 /// Stages a LocationRecord for the next code, replacing any pending one (SECTION, ENDS, ORG,
 /// DS and kin).

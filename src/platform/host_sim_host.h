@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sim/sim_host.h"
+#include "platform/sim_host.h"
 
 namespace ma85 {
 

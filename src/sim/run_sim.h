@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "sim/sim_host.h"
+#include "platform/sim_host.h"
 
 namespace ma85 {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/sim_host.h"
 #include "sim/machine.h"
-#include "sim/sim_host.h"
 
 namespace ma85 {
 

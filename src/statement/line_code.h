@@ -11,4 +11,9 @@ struct AssemblerState;
 /// placed and the line records "# TOO LARGE" (shown in pass 2; both passes place the same bytes).
 void placeByte(AssemblerState& s, uint8_t byte);
 
+/// Per-line reset before a line is taken: no code bytes, the line listed as usual.
+void resetLineCodeForLine(AssemblerState& s);
+/// Per-line reset once the line is in place: none of the listing and checking marks set.
+void resetLineMarksForLine(AssemblerState& s);
+
 }  // namespace ma85

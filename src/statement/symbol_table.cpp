@@ -2,7 +2,6 @@
 
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
-#include "macro/macro.h"
 #include "statement/char_class.h"
 #include "statement/scanner.h"
 
@@ -302,14 +301,13 @@ void defineLabel(AssemblerState& s, std::string_view label, LabelMode mode) {
   if (s.conditional.skipping) return;
   const SymbolName name = makeSymbolName(label);
   const LabelUse use = mode == LabelMode::Statement ? peekOperation(s.line) : LabelUse::Ordinary;
-  if (use == LabelUse::MacroName) {
-    char text[kNameSize + 1] = {};
-    for (std::size_t i = 0; i < kNameSize; ++i) text[i] = name[i];
-    beginMacroDefinition(s, text);
-    return;
-  }
+  if (use == LabelUse::MacroName) return;  // the line loop begins the definition
   defineName(s, name, use, mode == LabelMode::External, s.driver.linesAssembled,
              s.driver.passNumber == 2);
+}
+
+bool labelNamesMacro(const AssemblerState& s) {
+  return !s.conditional.skipping && peekOperation(s.line) == LabelUse::MacroName;
 }
 
 SymbolRecord* lookupSymbol(AssemblerState& s, std::string_view name, bool definitionLookup) {
@@ -413,6 +411,11 @@ void startSymbolsPass2(AssemblerState& s) {
   t.symbolNumberCounter = 1;
   t.labelRecord = nullptr;
   definePredefinedSections(s, true);
+}
+
+void resetSymbolsForLine(AssemblerState& s) {
+  s.symbols.labelRecord = nullptr;
+  s.symbols.symbolLookupEnabled = s.driver.passNumber == 2;
 }
 
 SymbolRecord& locationSymbol(AssemblerState& s) {

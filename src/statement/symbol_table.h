@@ -105,8 +105,12 @@ enum class LabelMode { Statement, External };
 
 /// Defines the label of the current line (Statement) or a name declared by EXTRN (External).
 /// For a statement label, operandCursor stands after the label, before the operation field,
-/// which is peeked at for MACRO, SET, DEFL, VAR, SECTION and ENDS.
+/// which is peeked at for MACRO, SET, DEFL, VAR, SECTION and ENDS; the label of MACRO names
+/// the macro and is not defined here.
 void defineLabel(AssemblerState& s, std::string_view label, LabelMode mode = LabelMode::Statement);
+/// The operation after the current line's label is MACRO, outside skipped text: the label is
+/// the name of the macro being defined.
+bool labelNamesMacro(const AssemblerState& s);
 
 /// Looks a name up (first 32 characters, case kept). A definition lookup sets no operand
 /// attributes and adds no cross-reference. Returns null when not found or lookups are off.
@@ -117,6 +121,8 @@ SymbolRecord* lookupSymbol(AssemblerState& s, std::string_view name, bool defini
 void resetSymbolsForModule(AssemblerState& s);
 /// Before pass 2: cursors back to the first records, CODE and DATA defined again.
 void startSymbolsPass2(AssemblerState& s);
+/// Per-line reset: no label record yet; names are looked up in pass 2 only.
+void resetSymbolsForLine(AssemblerState& s);
 /// The record of "$".
 SymbolRecord& locationSymbol(AssemblerState& s);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
 #include "statement/symbol_table.h"
@@ -30,8 +31,7 @@ struct ExprBench {
     s.line.lineStart = 0;
     s.line.operandCursor = 0;
     s.line.operandStart = 0;
-    s.diag.lineErrorRecorded = false;
-    s.diag.lineErrorMessage = {};
+    resetDiagnosticsForLine(s);
     resetOperandsForLine(s);
   }
 

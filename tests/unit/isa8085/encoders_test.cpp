@@ -135,8 +135,6 @@ TEST(Encoders, FailedRegisterKeepsTheWorkingCodeOfThePreviousStatement) {
   ASSERT_TRUE(lookupMnemonic(s));
   // M, parsed last, is still the working result: the failed operand of ADD takes the M form.
   prepareStatement(s, "ADD X", 2);
-  s.line.lineCodeLength = 0;
-  s.diag.lineErrorRecorded = false;
   ASSERT_TRUE(lookupMnemonic(s));
   EXPECT_EQ(hexCode(s.line), "86");
   EXPECT_EQ(s.diag.lineErrorMessage, kMode);

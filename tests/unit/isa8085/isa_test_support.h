@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "assembler/line_processor.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
 #include "isa8085/mnemonics.h"
@@ -28,7 +29,7 @@ inline void prepareStatement(AssemblerState& s, std::string_view statement, int 
                              bool upperCaseField = true) {
   s.driver.passNumber = static_cast<uint8_t>(pass);
   resetExprForPass(s);
-  resetOperandsForLine(s);
+  resetForLine(s);
   std::string text = "\t" + std::string(statement) + "\n";
   LineState& line = s.line;
   text.copy(line.sourceLine.data(), text.size());

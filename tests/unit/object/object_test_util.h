@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembler/line_processor.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
 #include "object/object_writer.h"
@@ -150,8 +151,7 @@ struct ObjectRun {
   void line(const Bytes& code) {
     for (uint8_t b : code) s.line.lineCode[s.line.lineCodeLength++] = b;
     emitLineRecords(s);
-    clearLineRecords(s);
-    s.line.lineCodeLength = 0;
+    resetLineBeforeTaken(s);
   }
   void finish() {
     writeEndOfCode(s);

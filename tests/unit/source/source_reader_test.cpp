@@ -48,7 +48,7 @@ struct Reader {
     std::copy(text.begin(), text.end(), line.sourceLine.begin());
     line.lineLength = operand.size();
     line.operandCursor = 0;
-    s->diag.lineErrorRecorded = false;
+    resetDiagnosticsForLine(*s);
     openInclude(*s);
   }
   FakePlatform fake;

@@ -35,7 +35,7 @@ std::vector<StepResult> runPass(ExprBench& b, int pass, const std::vector<Step>&
   AssemblerState& s = b.s;
   s.driver.passNumber = static_cast<uint8_t>(pass);
   s.driver.linesAssembled = 0;
-  s.diag.errorCount = 0;
+  resetDiagnosticsForPass(s);
   s.sections.locationCounter = Int80();
   if (pass == 2) startSymbolsPass2(s);
   std::vector<StepResult> results;
@@ -43,8 +43,7 @@ std::vector<StepResult> runPass(ExprBench& b, int pass, const std::vector<Step>&
     ++s.driver.linesAssembled;
     s.conditional.skipping = pass == 1 && step.skippedInPass1;
     b.line(std::string(" ") + step.operation);
-    s.symbols.symbolLookupEnabled = pass == 2;
-    s.symbols.labelRecord = nullptr;
+    resetSymbolsForLine(s);
     locationSymbol(s).value = s.sections.locationCounter;
     StepResult r;
     if (step.label != nullptr) defineLabel(s, step.label);
