@@ -217,21 +217,25 @@ bool splitOperation(AssemblerState& s, OperationStart from) {
     return false;
   }
   std::array<char, 61>& field = line.operationField;
+  std::array<char, 33>& written = line.operationText;
   field.fill(0);  // whole-array stores are cheaper than clearing after the name
+  written.fill(0);
   s.diag.operationStart = p;
   const std::size_t end = from.knownNameEnd != std::string_view::npos
                               ? from.knownNameEnd
                               : nameEnd(text, p, kEndsOperation);
   const std::size_t length = end - p;
-  std::memcpy(field.data(), text + p, std::min(length, kFieldNameLimit));
+  // The name is short: one pass over its characters fills both fields.
+  static_assert(kFieldNameLimit <= sizeof field && sizeof written == kFieldNameLimit);
+  const std::size_t stored = std::min(length, kFieldNameLimit);
+  for (std::size_t i = 0; i < stored; ++i) {
+    const char c = text[p + i];
+    field[i] = upperCase(c);
+    if (i < written.size() - 1) written[i] = c;  // the last character stays 0
+  }
   p = end;
   // a name within the limit takes its blank, tab or ";" along; a longer one leaves it
   if (length < kFieldNameLimit && text[p] != '\n') ++p;
-  static_assert(sizeof line.operationText < sizeof field);
-  std::memcpy(line.operationText.data(), field.data(), line.operationText.size() - 1);
-  line.operationText.back() = 0;
-  // The whole name part at once (zeros stay zeros): a fixed length the compiler can widen.
-  for (std::size_t i = 0; i < kFieldNameLimit; ++i) field[i] = upperCase(field[i]);
   while (isBlankOrTab(text[p])) ++p;
   line.operandStart = p;
   line.operandCursor = p;

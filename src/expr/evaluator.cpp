@@ -174,7 +174,12 @@ Outcome evaluate(AssemblerState& s) {
     if (o != Outcome::Value) return o;
     if (e.spacesSwitch) skipBlanks(line);
     const char next = line.current();
-    if (next == '\n' || next == ',' || next == '\t' || next == ';' || next == ' ') return finish(s);
+    if (next == '\n' || next == ',' || next == '\t' || next == ';' || next == ' ') {
+      // what finish gives for one term and no operator
+      e.result.negative = e.result.value.negative();
+      e.bareString = e.stringDataContext && e.lastTermConstant;
+      return Outcome::Value;
+    }
   }
 
   for (;;) {

@@ -26,6 +26,8 @@ class FixedText {
   std::string_view view() const { return {text_.data(), size_}; }
   operator std::string_view() const { return view(); }
   void clear() { size_ = 0; }
+  /// The first `count` characters as they stand in the room (written through data()).
+  void resize(std::size_t count) { size_ = count < Room ? count : Room; }
 
   void append(const char* text, std::size_t count) {
     if (count > Room - size_) count = Room - size_;

@@ -137,8 +137,52 @@ void flushObject(AssemblerState& s) {
   writeBuffer(s);
 }
 
+namespace {
+
+/// The usual line: code, perhaps its relocation and external records, and nothing else staged.
+/// When all of it stays below the block mark, no run would write the buffer, and the records go
+/// in as one block. False when the line needs the general path.
+bool putPlainCodeLine(AssemblerState& s) {
+  ObjectState& o = s.object;
+  const std::size_t n = s.line.lineCodeLength;
+  if (n == 0 || !o.sectionSelectBuffer.empty() || s.sections.commentRecordPending ||
+      !o.locationBuffer.empty() || !o.listingLinkRecords.empty())
+    return false;
+  ObjectBuffer& buffer = o.objectBuffer;
+  const std::size_t relocations = o.relocationRecords.size();
+  const std::size_t externals = o.externalRecords.size();
+  const std::size_t codeEnd = buffer.size + kCodeHeadSize + n;
+  if (codeEnd >= kObjectBlockSize || codeEnd + relocations + externals >= kObjectBufferSize)
+    return false;
+  uint8_t* at = buffer.bytes.data() + buffer.size;
+  encodeCodeHead(static_cast<uint8_t>(n), at);
+  at += kCodeHeadSize;
+  // most lines hold at most four code bytes, and the spare room behind the mark takes four
+  static_assert(kLineCodeSize >= 4 && kObjectSpareSize >= 4);
+  if (n <= 4) {
+    std::memcpy(at, s.line.lineCode.data(), 4);
+  } else {
+    std::memcpy(at, s.line.lineCode.data(), n);
+  }
+  at += n;
+  if (relocations != 0) {
+    std::memcpy(at, o.relocationRecords.data(), relocations);
+    at += relocations;
+    o.relocationRecords.clear();
+  }
+  if (externals != 0) {
+    std::memcpy(at, o.externalRecords.data(), externals);
+    o.externalRecords.clear();
+  }
+  buffer.size = codeEnd + relocations + externals;
+  return true;
+}
+
+}  // namespace
+
 void emitLineRecords(AssemblerState& s) {
   ObjectState& o = s.object;
+  if (putPlainCodeLine(s)) return;
   putRecords(s, o.sectionSelectBuffer);
   if (s.sections.commentRecordPending) {
     uint8_t comment[kCommentRecordMaxSize];

@@ -198,6 +198,51 @@ bool scanQuoted(AssemblerState& s, std::size_t start) {
   return true;
 }
 
+/// termText: the term, then the blank and line feed where the number scan stops.
+void takeTermText(ScanState& sc, const char* term, std::size_t length) {
+  sc.termText.clear();
+  sc.termText.append(term, length);
+  sc.termText.push_back(' ');
+  sc.termText.push_back('\n');
+}
+
+/// takeTermText for a term of the line `line` from `start` to `end`: a short one is copied as
+/// one block of fixed length.
+void takeLineTerm(ScanState& sc, const LineState& line, std::size_t start, std::size_t end) {
+  constexpr std::size_t kBlock = 16;
+  const std::size_t length = end - start;
+  if (length > kBlock - 2 || start + kBlock > line.sourceLine.size()) {
+    takeTermText(sc, line.sourceLine.data() + start, length);
+    return;
+  }
+  char* to = sc.termText.data();
+  std::memcpy(to, line.sourceLine.data() + start, kBlock);
+  to[length] = ' ';
+  to[length + 1] = '\n';
+  sc.termText.resize(length + 2);
+}
+
+/// A number of digits of its base and perhaps its suffix, short enough for one machine word,
+/// read straight from the line: the value scanDigits gives it. False, with nothing changed,
+/// for any other term.
+bool scanShortNumber(AssemblerState& s, std::string_view term) {
+  constexpr std::size_t kLongest = 14;  // 14 hexadecimal digits stay below 2 to the 56th
+  if (s.scan.defaultRadix != 0 || term.size() > kLongest) return false;
+  const unsigned base = numberBase(s, term);
+  uint64_t value = 0;
+  const std::size_t last = term.size() - 1;
+  for (std::size_t i = 0; i <= last; ++i) {
+    const int digit = digitValue(term[i]);
+    if (digit >= 0 && digit < static_cast<int>(base)) {
+      value = value * base + static_cast<uint64_t>(digit);
+    } else if (i != last || !isStopCharacter(base, term[i], i)) {
+      return false;
+    }
+  }
+  s.expr.result.value = Int80::fromUnsigned(value);
+  return true;
+}
+
 bool scanName(AssemblerState& s, std::string_view term) {
   SymbolRecord* record = lookupSymbol(s, term);
   if (record != nullptr) {
@@ -254,6 +299,21 @@ bool scanTerm(AssemblerState& s) {
       if (c == '\n' || c == ',' || c == '\t' || c == ' ' || c == ';') break;
       if (matchOperator(line, i).row >= 0) break;
       // anything else belongs to the term: A.B or X? is one term
+    }
+    line.operandCursor = i;
+    if (first != '*') {
+      // Most terms are a short number or a name: the checks below take them straight.
+      takeLineTerm(sc, line, start, i);
+      const std::string_view term(sc.termText.data(), i - start);
+      if (isLocalName(s, term)) {
+        // the paths below
+      } else if (isDigit(first)) {
+        if (scanShortNumber(s, term)) return true;
+      } else if (sc.leadZero || term.size() < 2 || upperCase(term.back()) != 'H' ||
+                 first == sc.localLabelChar) {
+        return scanName(s, term);
+      }
+      sc.termText.clear();
     }
     sc.termText.append(text + start, i - start);  // termText was emptied above
     // a "*" where an operand is expected is the location counter

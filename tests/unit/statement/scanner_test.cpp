@@ -42,6 +42,14 @@ const NumberCase kNumberCases[] = {
     {"3.75", 0, false, I(3), ""},  // the fraction is dropped
     {"3.5", 0, false, I(3), ""},
     {"0FFFFFFFFFFFFFFFFFFFFFH", 0, false, Int80::allOnes(), ""},  // 84 bits: the top is lost
+    // up to 14 characters a number is read in one machine word, longer ones in the full width
+    {"0FFFFFFFFFFFFH", 0, false, I(0xFFFFFFFFFFFF), ""},
+    {"0FFFFFFFFFFFFFH", 0, false, I(0xFFFFFFFFFFFFF), ""},
+    {"12345678901234", 0, false, I(12345678901234), ""},
+    {"123456789012345", 0, false, I(123456789012345), ""},
+    {"7777777777777Q", 0, false, I(549755813887), ""},
+    {"7FFFFFFFFFFFFFFFH", 0, false, I(0x7FFFFFFFFFFFFFFF), ""},
+    {"10000000000000000H", 0, false, Int80::fromUnsigned(1).shiftLeft(64), ""},
     {"12B", 0, false, I(2), "UNDEFINED SYMBOL"},     // moved up before the "2" is judged
     {"10HX", 0, false, I(100), "UNDEFINED SYMBOL"},  // decimal by its last character
     {"19Q", 0, false, I(8), "UNDEFINED SYMBOL"},
