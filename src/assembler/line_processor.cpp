@@ -86,6 +86,7 @@ void resetLineAfterTaken(AssemblerState& s) {
   resetSymbolsForLine(s);
   resetSectionsForLine(s);
   resetMacrosForLine(s);
+  resetListingForLine(s);
 }
 
 void resetForLine(AssemblerState& s) {
@@ -399,7 +400,6 @@ void processPass(AssemblerState& s) {
       line.mayHoldZero = true;
     }
     ++d.linesAssembled;
-    resetListingForLine(s);
     if (line.commentEndsAfterLine) {
       line.commentEndsAfterLine = false;
       line.commentBlock = false;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "listing/listing_text.h"
+#include "statement/fixed_text.h"
 
 namespace ma85 {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "listing/listing_text.h"
+#include "statement/fixed_text.h"
 
 namespace ma85 {
 

@@ -1,6 +1,6 @@
-// Text of fixed room with a fill position: a listing line, or the disk listing's block buffer.
-// Appending never allocates; what would pass the room is dropped (the room is chosen so that
-// no line of the listing reaches it).
+// Text of fixed room with a fill position: a listing line, the disk listing's block buffer, the
+// term the scanner reads. Appending never allocates; what would pass the room is dropped (the
+// room is chosen so that no line of the listing and no term reaches it).
 #pragma once
 
 #include <array>
