@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "expr/int80.h"
 #include "statement/symbol_record.h"
@@ -26,7 +27,14 @@ struct SectionEntry {
 };
 
 struct SectionState {
-  std::array<SectionEntry, kSectionTableSize> sectionTable{};
+  // The sectionCount entries in use. Room for the whole table is taken at once (entries stay
+  // where they are), but an entry is made only when its section is: the run does not start by
+  // clearing 256 of them.
+  SectionState() {
+    sectionTable.reserve(kSectionTableSize);
+    sectionTable.resize(2);
+  }
+  std::vector<SectionEntry> sectionTable;
   uint16_t sectionCount = 2;
   uint16_t currentSection = 0;
   Int80 locationCounter;

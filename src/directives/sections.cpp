@@ -33,8 +33,8 @@ void switchSection(AssemblerState& s, SymbolRecord& section, bool returning) {
       reportError(s, ErrorCode::TooManySections);
       return;
     }
-    sec.sectionTable[index] = SectionEntry{};
-    sec.sectionTable[index].name = section.name;
+    sec.sectionTable.resize(index);  // it holds the sectionCount entries
+    sec.sectionTable.emplace_back().name = section.name;
     ++sec.sectionCount;
   }
   if (!returning) pushSection(sec);
@@ -72,9 +72,8 @@ void resetSectionsForModule(AssemblerState& s) {
 
 void resetSectionsForPass(AssemblerState& s) {
   SectionState& sec = s.sections;
-  sec.sectionTable[0] = SectionEntry{};
+  sec.sectionTable.assign(2, SectionEntry{});
   sec.sectionTable[0].name = makeSymbolName("CODE");
-  sec.sectionTable[1] = SectionEntry{};
   sec.sectionTable[1].name = makeSymbolName("DATA");
   sec.sectionCount = 2;
   sec.currentSection = 0;

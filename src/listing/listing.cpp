@@ -1,6 +1,7 @@
 #include "listing/listing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,20 +21,20 @@ constexpr int kCodeFieldColumns = 16;
 constexpr int kBytesPerLine = 5;
 constexpr int kPairsPerLine = 3;
 
+/// Blanks of the fields of a listed line: at most the code field's width.
 void appendBlanks(ListingLine& out, int count) {
-  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
+  if (count > 0) out.appendShortRun<kCodeFieldColumns>(static_cast<std::size_t>(count), ' ');
 }
 
 /// The line number right-aligned in five columns, then two blanks.
-void appendLineNumber(ListingLine& out, unsigned number) {
-  char text[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  std::size_t first = 10;
+void appendLineNumber(ListingLine& out, uint16_t number) {
+  char text[7] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::size_t at = 5;
   do {
-    text[--first] = static_cast<char>('0' + number % 10);
-    number /= 10;
+    text[--at] = static_cast<char>('0' + number % 10);
+    number = static_cast<uint16_t>(number / 10);
   } while (number != 0);
-  first = std::min<std::size_t>(first, 5);
-  out.append(text + first, sizeof text - first);
+  out.appendFixed<sizeof text>(text);
 }
 
 /// Link-listing mode: prints what listingLine holds, flushes the disk listing and notes in
@@ -154,7 +155,7 @@ void listContinuationLines(AssemblerState& s, std::size_t& next) {
     }
     listCodeBytes(s, next);
     out.push_back('\n');
-    printListingLine(s);
+    printListingLine(s, out.size(), 0);  // blanks, address and code bytes
   }
 }
 
@@ -224,10 +225,20 @@ void startPageIfFull(AssemblerState& s) {
   printPageHeading(s);
 }
 
+namespace {
+
+/// The two upper-case hexadecimal digits of every byte.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
+  return pairs;
+}();
+
+}  // namespace
+
 void hexByte(AssemblerState& s, uint8_t byte) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  const char pair[2] = {digits[byte >> 4], digits[byte & 15]};
-  s.listing.listingLine.append(pair, 2);
+  s.listing.listingLine.appendFixed<2>(kHexPairs[byte].data());
 }
 
 namespace {
@@ -263,13 +274,15 @@ void listSourceLine(AssemblerState& s) {
   freeColumns -= listCodeField(s, next);
   appendBlanks(out, freeColumns);
   out.push_back('\t');
+  // The fields before the source text hold no tab but this one, and no line feed.
+  const std::size_t textStart = out.size();
   out.append(line.sourceLine.data() + line.lineStart, line.lineLength - line.lineStart);
   out.push_back('\n');
 
   const bool faulty = s.diag.lineErrorRecorded;
   if (faulty) appendErrorLine(out, s.diag.lineErrorMessage);
   appendFoundInclude(s, out);
-  printListingLine(s);
+  printListingLine(s, textStart, 1);
   if (faulty) errorLineWritten(s);
 
   if (next >= line.lineCodeLength) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "driver/assembler_state.h"
@@ -161,6 +163,99 @@ bool writeDiskUnfolded(AssemblerState& s, std::string_view text) {
   return true;
 }
 
+/// Counts the tabs and line feeds of a text, eight characters at a time.
+struct TabsAndLineFeeds {
+  std::size_t tabs = 0;
+  bool lineFeed = false;
+
+  explicit TabsAndLineFeeds(std::string_view text) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    uint64_t lineFeeds = 0;
+    for (; left >= 8; p += 8, left -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      add(word, ~uint64_t{0}, lineFeeds);
+    }
+    if (left > 0) {
+      uint64_t word = 0;
+      std::memcpy(&word, p, left);
+      // the bytes of the word that belong to the text
+      const uint64_t bits = 8 * left;
+      const uint64_t mask = std::endian::native == std::endian::little ? (uint64_t{1} << bits) - 1
+                                                                       : ~((~uint64_t{0}) >> bits);
+      add(word, mask, lineFeeds);
+    }
+    lineFeed = lineFeeds != 0;
+  }
+
+ private:
+  static constexpr uint64_t kOnes = 0x0101010101010101;
+  static constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  static constexpr uint64_t kHigh = 0x8080808080808080;
+  /// The top bit of every byte of the word that equals c (within the mask).
+  static uint64_t equalBytes(uint64_t word, char c, uint64_t mask) {
+    const uint64_t x = (word ^ (kOnes * static_cast<uint8_t>(c))) | ~mask;
+    return ~(((x & kLow7) + kLow7) | x) & kHigh;
+  }
+  void add(uint64_t word, uint64_t mask, uint64_t& lineFeeds) {
+    // Each tab gives one top bit; the multiplication adds the bytes up in the top byte.
+    tabs += static_cast<std::size_t>(((equalBytes(word, '\t', mask) >> 7) * kOnes) >> 56);
+    lineFeeds |= equalBytes(word, '\n', mask);
+  }
+};
+
+/// Writes out the first `count` characters of the disk listing buffer; a failing listing file
+/// does not stop the assembly, the run reports it at its end.
+void writeDiskListing(AssemblerState& s, std::size_t count) {
+  DriverState& d = s.driver;
+  if (d.listingFile == kNoFile || !d.listingFailure.empty()) return;
+  const long written =
+      s.platform.files.write(d.listingFile, s.listing.diskListingBuffer.data(), count);
+  if (written != static_cast<long>(count)) {
+    d.listingFailure = s.platform.files.lastError();
+    if (d.listingFailure.empty()) d.listingFailure = "write failed";
+  }
+}
+
+/// The disk alone, for one line (its only line feed at its end) that cannot reach the folding
+/// column: straight into the buffer, ended by CR LF, the blocks written as the writers above
+/// write them. Its first plainEnd characters hold `tabs` tabs and no line feed. False, with
+/// nothing written, when the line must take the general way.
+bool writeDiskLine(AssemblerState& s, std::string_view line, std::size_t plainEnd,
+                   std::size_t tabs) {
+  const std::size_t size = line.size();
+  auto& buffer = s.listing.diskListingBuffer;
+  if (size == 0 || size > s.listing.pageWidth || line[size - 1] != '\n' ||
+      buffer.size() >= kDiskBlock || buffer.room() < size + 1)
+    return false;
+  const std::size_t textLength = size - 1;  // before the line feed
+  if (plainEnd < textLength) {
+    const TabsAndLineFeeds rest(line.substr(plainEnd, textLength - plainEnd));
+    if (rest.lineFeed) return false;
+    tabs += rest.tabs;
+  }
+  // A tab moves on eight columns at most; the line folds once a column reaches the width.
+  if (textLength + 7 * tabs >= s.listing.pageWidth) return false;
+
+  const std::size_t before = buffer.size();
+  char* at = buffer.end();
+  std::memcpy(at, line.data(), textLength);
+  at[textLength] = '\r';
+  at[textLength + 1] = '\n';
+  buffer.extend(size + 1);
+  ++s.listing.linesOnPage;
+  // As the general writers do it: a block is written as soon as the text fills it, or once the
+  // line end has reached its end.
+  if (before + textLength >= kDiskBlock) {
+    writeDiskListing(s, kDiskBlock);
+    buffer.dropFront(kDiskBlock);
+  } else if (buffer.size() >= kDiskBlock) {
+    flushDiskListing(s);
+  }
+  return true;
+}
+
 void writePrinterDisk(AssemblerState& s, std::string_view text, uint8_t destination) {
   PrinterDiskSink sink{s, (destination & dest::kPrinter) != 0,
                        (destination & dest::kDisk) != 0 && s.driver.diskListingOpen};
@@ -222,18 +317,22 @@ void printListingLine(AssemblerState& s) {
   s.listing.listingLine.clear();
 }
 
+void printListingLine(AssemblerState& s, std::size_t plainEnd, std::size_t tabs) {
+  const DriverState& d = s.driver;
+  // The disk alone (no error line, which goes to the terminal as well).
+  if (d.listingDestination == dest::kDisk && !s.diag.lineErrorRecorded && d.diskListingOpen &&
+      (d.passNumber == 2 || d.pass1Listing) &&
+      writeDiskLine(s, s.listing.listingLine, plainEnd, tabs)) {
+    s.listing.listingLine.clear();
+    return;
+  }
+  printListingLine(s);
+}
+
 void flushDiskListing(AssemblerState& s) {
   auto& buffer = s.listing.diskListingBuffer;
   if (buffer.empty()) return;
-  // A failing listing file does not stop the assembly; the run reports it at its end.
-  DriverState& d = s.driver;
-  if (d.listingFile != kNoFile && d.listingFailure.empty()) {
-    long written = s.platform.files.write(d.listingFile, buffer.data(), buffer.size());
-    if (written != static_cast<long>(buffer.size())) {
-      d.listingFailure = s.platform.files.lastError();
-      if (d.listingFailure.empty()) d.listingFailure = "write failed";
-    }
-  }
+  writeDiskListing(s, buffer.size());
   buffer.clear();
 }
 

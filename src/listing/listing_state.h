@@ -12,9 +12,9 @@ namespace ma85 {
 // line: its 54 columns and at most 255 references of 7 columns.
 inline constexpr std::size_t kListingLineRoom = 2048;
 inline constexpr std::size_t kListingLineReserve = 1024;
-// A block of 8191 characters, and what the writer may add before it writes the block out: a
-// line end and the indent of a folded line.
-inline constexpr std::size_t kDiskListingBufferSize = 8242;
+// A block of 8191 characters, and what a writer may add before it writes the block out: a
+// whole listing line, its line feed as CR LF (or a line end and the indent of a folded line).
+inline constexpr std::size_t kDiskListingBufferSize = 8191 + kListingLineRoom + 1;
 
 using ListingLine = FixedText<kListingLineRoom>;
 

@@ -168,7 +168,7 @@ bool listSymbolLine(AssemblerState& s, const SymbolRecord& r, std::span<const ui
   for (uint16_t line : refs) {
     if (count == perLine) {
       out.push_back('\n');
-      printListingLine(s);
+      printListingLine(s, 0, 0);
       pageHeadingCheck(s);
       if (s.driver.operatorState == kOperatorStopped) return false;
       out.append(kReferenceIndent, ' ');
@@ -179,7 +179,7 @@ bool listSymbolLine(AssemblerState& s, const SymbolRecord& r, std::span<const ui
     appendNumber(out, line);
   }
   out.push_back('\n');
-  printListingLine(s);
+  printListingLine(s, 0, 0);
   return true;
 }
 

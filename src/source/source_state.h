@@ -17,7 +17,8 @@ inline constexpr uint8_t kBufferEnd = 0x1A;
 struct SourceStream {
   FileHandle file = kNoFile;
   // The data, then the 1AH end mark; the slack lets a short line be copied in one fixed move.
-  std::array<uint8_t, kSourceBlockSize + 40> buffer{};
+  // Not cleared: nothing past the end mark is looked at.
+  std::array<uint8_t, kSourceBlockSize + 40> buffer;
   std::size_t readPosition = 0;
   std::size_t dataEnd = 0;   // the first 1AH in the buffer: its data end there
   std::size_t nextZero = 0;  // the first zero byte from the read position on; dataEnd if none

@@ -43,6 +43,36 @@ class FixedText {
   void push_back(char c) {
     if (size_ < Room) text_[size_++] = c;
   }
+  /// A text whose length is known where it is used: one store when it fits.
+  template <std::size_t Count>
+  void appendFixed(const char* text) {
+    if (Count <= Room - size_) {
+      std::memcpy(text_.data() + size_, text, Count);
+      size_ += Count;
+    } else {
+      append(text, Count);
+    }
+  }
+  /// Up to Most copies of c (Most known where it is used): where there is room for Most, they
+  /// are stored as Most, of which count are kept.
+  template <std::size_t Most>
+  void appendShortRun(std::size_t count, char c) {
+    if (Most <= Room - size_ && count <= Most) {
+      std::memset(text_.data() + size_, c, Most);
+      size_ += count;
+    } else {
+      append(count, c);
+    }
+  }
+  /// Room left after the text.
+  std::size_t room() const { return Room - size_; }
+  /// The text takes in the count characters the caller has stored at end(), within room().
+  void extend(std::size_t count) { size_ += count; }
+  /// Keeps the characters from `from` on, at the start.
+  void dropFront(std::size_t from) {
+    std::memmove(text_.data(), text_.data() + from, size_ - from);
+    size_ -= from;
+  }
   FixedText& operator+=(std::string_view text) {
     append(text);
     return *this;

@@ -131,7 +131,7 @@ TEST_F(SectionTest, The256thSectionIsRefusedAndTheCurrentOneStays) {
   EXPECT_EQ(s.sections.sectionNestingStack.size(), depth);
   EXPECT_TRUE(s.object.sectionSelectBuffer.empty());
   EXPECT_EQ(extra.kind, 0);
-  EXPECT_TRUE(s.sections.sectionTable[255].name == SymbolName{});
+  EXPECT_EQ(s.sections.sectionTable.size(), 255u);  // no entry made for S255
 
   setLine("");
   SymbolRecord code = named("CODE");
