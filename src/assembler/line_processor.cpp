@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -44,6 +46,18 @@ constexpr std::array<uint8_t, 256> kNameStops = [] {
   t[':'] = kEndsIndentedLabel | kEndsColumnLabel;
   return t;
 }();
+
+/// upperCase applied to each of the eight characters in a word.
+uint64_t upperCaseWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  // with the top bits cleared no byte carries into the next: a top bit set tells the range
+  const uint64_t low = word & ~kHigh;
+  const uint64_t fromA = low + (0x80 - 'a') * kOnes;      // top bit: at least 'a'
+  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;  // top bit: beyond 'z'
+  const uint64_t lower = fromA & ~pastZ & ~word & kHigh;
+  return word - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
 
 /// Where the name from `p` ends: the first character of the kind given.
 std::size_t nameEnd(const char* text, std::size_t p, uint8_t kind) {
@@ -228,11 +242,21 @@ bool splitOperation(AssemblerState& s, OperationStart from) {
   const std::size_t length = end - p;
   // The name is short: one pass over its characters fills both fields.
   static_assert(kFieldNameLimit <= sizeof field && sizeof written == kFieldNameLimit);
-  const std::size_t stored = std::min(length, kFieldNameLimit);
-  for (std::size_t i = 0; i < stored; ++i) {
-    const char c = text[p + i];
-    field[i] = upperCase(c);
-    if (i < written.size() - 1) written[i] = c;  // the last character stays 0
+  if (std::endian::native == std::endian::little && length <= 8) {
+    // the usual name, up to eight characters: one word (the line's slack makes the read safe)
+    uint64_t word;
+    std::memcpy(&word, text + p, 8);
+    if (length < 8) word &= (uint64_t{1} << (8 * length)) - 1;
+    std::memcpy(written.data(), &word, 8);
+    word = upperCaseWord(word);
+    std::memcpy(field.data(), &word, 8);
+  } else {
+    const std::size_t stored = std::min(length, kFieldNameLimit);
+    for (std::size_t i = 0; i < stored; ++i) {
+      const char c = text[p + i];
+      field[i] = upperCase(c);
+      if (i < written.size() - 1) written[i] = c;  // the last character stays 0
+    }
   }
   p = end;
   // a name within the limit takes its blank, tab or ";" along; a longer one leaves it

@@ -15,6 +15,14 @@ uint64_t lineKey(const SourceState& src) {
   return (mainLine << 32) | (src.includeActive ? src.include.lineNumber : 0);
 }
 
+constexpr uint64_t kLineNumberBits = uint64_t{0xFFFF} << 32;
+
+uint64_t linePlace(const AssemblerState& s) {
+  const SectionState& sec = s.sections;
+  return uint64_t{sec.currentSection} | (uint64_t{sec.counterSegment} << 16) |
+         (uint64_t{s.driver.linesAssembled} << 32);
+}
+
 }  // namespace
 
 void resetPassCheckForModule(AssemblerState& s) {
@@ -33,21 +41,24 @@ void checkLineStart(AssemblerState& s) {
   const SectionState& sec = s.sections;
   const uint64_t key = lineKey(s.source);
   if (s.driver.passNumber == 1) {
-    p.pass1Starts.push_back({key, sec.locationCounter, sec.currentSection, sec.counterSegment,
-                             s.driver.linesAssembled});
+    p.pass1Starts.push_back({key, sec.locationCounter, linePlace(s)});
     return;
   }
   if (p.reported) return;
-  // Lines that only one pass read (an INCLUDE taken in one pass only) have nothing to match.
-  while (p.cursor < p.pass1Starts.size() && p.pass1Starts[p.cursor].key < key) ++p.cursor;
-  if (p.cursor == p.pass1Starts.size() || p.pass1Starts[p.cursor].key != key) return;
-  const LineStart& one = p.pass1Starts[p.cursor++];
+  const LineStart* const first = p.pass1Starts.data();
+  const LineStart* const end = first + p.pass1Starts.size();
+  const LineStart* one = first + p.cursor;
+  if (one == end || one->key != key) {
+    // Lines that only one pass read (an INCLUDE taken in one pass only) have nothing to match.
+    while (one != end && one->key < key) ++one;
+    p.cursor = static_cast<std::size_t>(one - first);
+    if (one == end || one->key != key) return;
+  }
+  ++p.cursor;
   // Pass 2 of a module starts at its MODULE line, pass 1 where the module before ended: their
   // line numbers agree only from MODULE on, so they are compared in a source without modules.
-  const bool sameNumber = s.driver.multiModuleMode || one.lineNumber == s.driver.linesAssembled;
-  if (one.location == sec.locationCounter && one.section == sec.currentSection &&
-      one.segment == sec.counterSegment && sameNumber)
-    return;
+  const uint64_t compared = s.driver.multiModuleMode ? ~kLineNumberBits : ~uint64_t{0};
+  if (one->location == sec.locationCounter && ((one->place ^ linePlace(s)) & compared) == 0) return;
   // The whole line moved: its place is where it starts.
   reportErrorAt(s, ErrorCode::LocationChanged, s.line.lineStart, {});
   p.reported = true;

@@ -17,9 +17,9 @@ struct AssemblerState;
 struct LineStart {
   uint64_t key = 0;  // the main file's line number, then the include file's (0 for the main file)
   Int80 location;
-  uint16_t section = 0;
-  uint16_t segment = 0;
-  uint16_t lineNumber = 0;  // linesAssembled: the line's number in the listing
+  // The section (bits 0 to 15), the segment (16 to 31) and linesAssembled, the line's number in
+  // the listing (32 to 47): one word, compared at once.
+  uint64_t place = 0;
 };
 
 struct PassCheckState {

@@ -19,7 +19,6 @@
 #include "driver/output_files.h"
 #include "driver/setup.h"
 #include "expr/evaluator.h"
-#include "format/records.h"
 #include "listing/listing.h"
 #include "listing/symbol_listing.h"
 #include "listing/title_summary.h"
@@ -174,8 +173,7 @@ void startPass2(AssemblerState& s) {
   enterCommandDefines(s);
   if (s.object.linkListing) {
     // Staged after the per-pass reset so that it goes out with the first line of pass 2.
-    stageRecord(s.object.listingLinkRecords, ListingStartRecord{listingStart},
-                kListingStartRecordSize, encodeListingStart);
+    stageListingStart(s, listingStart);
   }
   countTitlePageLines(s);
 }

@@ -1,5 +1,6 @@
 #include "isa8085/operand_parsers.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -13,6 +14,31 @@ namespace {
 constexpr std::string_view kRegisterLetters = "BCDEHLMA";  // by register code
 constexpr uint8_t kMemoryCode = 6;                         // M stands where register 6 would be
 constexpr uint8_t kPswCode = 0x30;  // PSW stands where SP stands among the pairs
+
+// By character: the register code plus one (0: no register letter).
+constexpr std::array<uint8_t, 256> kRegisterOf = [] {
+  std::array<uint8_t, 256> t{};
+  for (std::size_t code = 0; code < kRegisterLetters.size(); ++code) {
+    const auto letter = static_cast<unsigned char>(kRegisterLetters[code]);
+    t[letter] = static_cast<uint8_t>(code + 1);
+    t[letter + ('a' - 'A')] = static_cast<uint8_t>(code + 1);
+  }
+  return t;
+}();
+
+// By character: it ends an operand.
+constexpr std::array<bool, 256> kEndsOperand = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<std::size_t>(c)] = isOperandEndChar(static_cast<char>(c));
+  return t;
+}();
+
+/// A delimiter right after a letter: a letter is no quote, so the delimiter cannot be one
+/// quoted alone, and its character alone decides (what isOperandEnd gives there).
+bool endsOperandAfterLetter(const LineState& line, std::size_t at) {
+  return kEndsOperand[static_cast<unsigned char>(line.at(at))];
+}
 
 void setWorkingCode(AssemblerState& s, uint8_t code, bool memory, std::size_t delimiter) {
   s.isa.registerCode = code;
@@ -47,7 +73,7 @@ bool parsePair(AssemblerState& s, bool stackPair) {
       break;
     default: return false;
   }
-  if (!isOperandEnd(line, next)) return false;
+  if (!endsOperandAfterLetter(line, next)) return false;
   setWorkingCode(s, code, psw, next);
   return true;
 }
@@ -57,9 +83,10 @@ bool parsePair(AssemblerState& s, bool stackPair) {
 bool parseRegister(AssemblerState& s) {
   const LineState& line = s.line;
   std::size_t at = line.operandCursor;
-  std::size_t code = kRegisterLetters.find(upperCase(line.at(at)));
-  if (code == std::string_view::npos || !isOperandEnd(line, at + 1)) return false;
-  setWorkingCode(s, static_cast<uint8_t>(code), code == kMemoryCode, at + 1);
+  const unsigned number = kRegisterOf[static_cast<unsigned char>(line.at(at))];
+  if (number == 0 || !endsOperandAfterLetter(line, at + 1)) return false;
+  const auto code = static_cast<uint8_t>(number - 1);
+  setWorkingCode(s, code, code == kMemoryCode, at + 1);
   return true;
 }
 

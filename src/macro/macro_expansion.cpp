@@ -166,6 +166,7 @@ void applyUniqueLabels(AssemblerState& s) {
 
 bool callMacro(AssemblerState& s) {
   MacroState& m = s.macro;
+  if (m.directory.empty()) return false;  // most sources define no macro
   LineState& line = s.line;
   std::size_t nameLength = 0;
   while (nameLength < kNameSize && line.operationText[nameLength] != 0) ++nameLength;

@@ -225,6 +225,11 @@ void stageSectionSelect(AssemblerState& s, uint8_t section) {
               encodeSectionSelect);
 }
 
+void stageListingStart(AssemblerState& s, uint32_t listingStart) {
+  stageRecord(s.object.listingLinkRecords, ListingStartRecord{listingStart},
+              kListingStartRecordSize, encodeListingStart);
+}
+
 void writeModuleHeader(AssemblerState& s) {
   seekObject(s, s.driver.moduleStart);
   // Offsets 4 on are placeholders until the module is complete.

@@ -41,6 +41,9 @@ void resetRelocationMarksForLine(AssemblerState& s);
 void stageLocationRecord(AssemblerState& s, uint16_t segment, const Int80& location);
 /// Stages a SectionSelectRecord, replacing one staged earlier on the line.
 void stageSectionSelect(AssemblerState& s, uint8_t section);
+/// Link-listing mode, start of pass 2: stages the record that tells the linker where the line
+/// left for it in the disk listing stands; it goes out with the first line.
+void stageListingStart(AssemblerState& s, uint32_t listingStart);
 
 /// Appends a record to one of the per-line buffers, which have their room already: `encode`
 /// writes at most `maxSize` bytes. Inlined, so that the encoder is called directly.

@@ -1,6 +1,7 @@
 #include "source/source_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "driver/assembler_state.h"
 #include "driver/output_files.h"
 #include "statement/char_class.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ma85 {
 
@@ -178,6 +183,28 @@ enum class CopyResult { LineComplete, StreamEnded };
   return raw != 0;
 }
 
+/// The first line feed of the `count` bytes from `from`, a position in the stream's buffer, or
+/// null. Most lines are short: the first 32 bytes are searched in two 16-byte compares, which
+/// the buffer's room past its block always allows; a longer search goes on with memchr.
+const uint8_t* findLineFeed(const uint8_t* from, std::size_t count) {
+#if defined(__SSE2__)
+  constexpr std::size_t kWindow = 32;
+  static_assert(sizeof(SourceStream::buffer) >= kSourceBlockSize + kWindow);
+  const __m128i feed = _mm_set1_epi8(kLineFeed);
+  const auto low = static_cast<uint32_t>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), feed)));
+  const auto high = static_cast<uint32_t>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)), feed)));
+  uint32_t found = low | (high << 16);
+  if (count < kWindow) found &= (uint32_t{1} << count) - 1;  // what lies past the data
+  if (found != 0) return from + std::countr_zero(found);
+  if (count <= kWindow) return nullptr;
+  return static_cast<const uint8_t*>(std::memchr(from + kWindow, kLineFeed, count - kWindow));
+#else
+  return static_cast<const uint8_t*>(std::memchr(from, kLineFeed, count));
+#endif
+}
+
 /// Copies characters into sourceLine until a line feed ends the line or the file has no more
 /// blocks. The 1AH mark after the data of the buffer (or anywhere within it) sends the copy to
 /// the next block.
@@ -185,8 +212,8 @@ enum class CopyResult { LineComplete, StreamEnded };
                                                   LineBuilder& builder, bool isMain) {
   do {
     const uint8_t* from = stream.buffer.data() + stream.readPosition;
-    if (const void* found = std::memchr(from, kLineFeed, stream.dataEnd - stream.readPosition)) {
-      const std::size_t count = static_cast<std::size_t>(static_cast<const uint8_t*>(found) - from);
+    if (const uint8_t* found = findLineFeed(from, stream.dataEnd - stream.readPosition)) {
+      const std::size_t count = static_cast<std::size_t>(found - from);
       builder.store(from, count);
       builder.noteZero(stream, stream.readPosition + count);
       stream.readPosition += count + 1;

@@ -8,16 +8,16 @@
 
 namespace ma85 {
 
-inline bool isBlankOrTab(char c) {
+constexpr bool isBlankOrTab(char c) {
   return c == ' ' || c == '\t';
 }
-inline bool isFieldEndChar(char c) {
+constexpr bool isFieldEndChar(char c) {
   return c == ' ' || c == '\t' || c == ';' || c == '\n';
 }
-inline bool isListEndChar(char c) {
+constexpr bool isListEndChar(char c) {
   return isFieldEndChar(c) || c == ',';
 }
-inline bool isOperandEndChar(char c) {
+constexpr bool isOperandEndChar(char c) {
   return isListEndChar(c) || c == ')' || c == ']' || c == '+' || c == '-';
 }
 

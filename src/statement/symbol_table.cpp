@@ -1,5 +1,7 @@
 #include "statement/symbol_table.h"
 
+#include <bit>
+
 #include "diag/diagnostics.h"
 #include "driver/assembler_state.h"
 #include "statement/char_class.h"
@@ -8,6 +10,25 @@
 namespace ma85 {
 
 namespace {
+
+/// nameView of a name in the table's form: its length found in its four words (the first zero
+/// byte, or all 32 characters), without a call to the C library.
+std::string_view keyView(const SymbolName& name) {
+  if constexpr (std::endian::native != std::endian::little) return nameView(name);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const std::array<uint64_t, 4> w = nameWords(name);
+  std::size_t length = kNameSize;
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    // the lowest byte flagged is the first zero byte (bytes above it may be flagged wrongly)
+    const uint64_t zeros = (w[k] - kOnes) & ~w[k] & kHigh;
+    if (zeros != 0) {
+      length = 8 * k + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+      break;
+    }
+  }
+  return std::string_view(name.data(), length);
+}
 
 /// What the operation field after a label makes of it.
 enum class LabelUse { Ordinary, MacroName, Redefinable, Ignored };
@@ -129,7 +150,7 @@ void advanceScopes(SymbolTable& t, bool pass2) {
 /// is the record the revisiting order gave this label, if its name matched.
 void checkPass2(AssemblerState& s, const SymbolRecord& prepared, SymbolRecord* revisited) {
   SymbolTable& t = s.symbols;
-  SymbolRecord* found = lookupSymbol(s, nameView(prepared.name), true);
+  SymbolRecord* found = lookupSymbol(s, keyView(prepared.name), true);
   if (found == nullptr) {
     reportErrorAt(s, ErrorCode::LabelNotDefinedOnPass1, s.diag.labelStart, nameView(prepared.name));
     t.unmatchedLabel = prepared;
@@ -156,7 +177,7 @@ void checkPass2(AssemblerState& s, const SymbolRecord& prepared, SymbolRecord* r
 
 void defineRedefinable(AssemblerState& s, const SymbolRecord& prepared, bool pass2) {
   SymbolTable& t = s.symbols;
-  const std::string_view text = nameView(prepared.name);
+  const std::string_view text = keyView(prepared.name);
   if (isLocalName(s, text)) {
     reportError(s, ErrorCode::IllegalLocalLabel);
     return;
@@ -235,7 +256,7 @@ void defineName(AssemblerState& s, const SymbolName& name, LabelUse use, bool ex
                 uint16_t line, bool pass2) {
   SymbolTable& t = s.symbols;
   const SymbolRecord prepared = prepareRecord(s, name, line);
-  const std::string_view text = nameView(name);
+  const std::string_view text = keyView(name);
   if (text == "$") {
     t.labelRecord = &locationSymbol(s);
     return;
@@ -317,7 +338,7 @@ SymbolRecord* lookupSymbol(AssemblerState& s, std::string_view name, bool defini
     return nullptr;
   }
   const SymbolName key = makeSymbolName(name);
-  SymbolRecord* r = isLocalName(s, nameView(key)) ? findInScope(t, key) : findInTable(t, key);
+  SymbolRecord* r = isLocalName(s, keyView(key)) ? findInScope(t, key) : findInTable(t, key);
   s.expr.symbolFound = r != nullptr ? 1 : 0;
   if (definitionLookup) return r;
 
