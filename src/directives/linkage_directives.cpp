@@ -122,11 +122,7 @@ void handleSet(AssemblerState& s) {
   }
   markSectionUsed(s);
   evaluateDefinition(s);
-  // A --define name stands as if by EQU on line 0: setting it is the error an EQU line
-  // reports, here on the SET line, since line 0 is never listed.
-  const std::vector<const SymbolRecord*>& changed = s.symbols.changedDefines;
-  if (s.driver.passNumber == 2 && std::find(changed.begin(), changed.end(), label) != changed.end())
-    reportError(s, ErrorCode::LabelValueChanged);
+  reportChangedDefine(s);
   const OperandAttributes& a = s.expr.slot(1);
   label->value = s.expr.result.value;
   label->segment = s.expr.result.segment;
@@ -135,6 +131,16 @@ void handleSet(AssemblerState& s) {
   setKind(*label, kind::kRelocatable, isRelocatable(s, 1));
   if (a.external) label->kind |= kind::kExternal;
   setAddressFlag(s, *label);
+}
+
+void reportChangedDefine(AssemblerState& s) {
+  // A --define name stands as if by EQU on line 0: a line that changed its value in pass 1
+  // gives the error the EQU line would give in pass 2.
+  const std::vector<const SymbolRecord*>& changed = s.symbols.changedDefines;
+  const SymbolRecord* label = s.symbols.labelRecord;
+  if (s.driver.passNumber == 2 && label != nullptr &&
+      std::find(changed.begin(), changed.end(), label) != changed.end())
+    reportError(s, ErrorCode::LabelValueChanged);
 }
 
 void handleGlobal(AssemblerState& s) {

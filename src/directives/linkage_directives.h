@@ -9,7 +9,10 @@ void handleEqu(AssemblerState& s);  // EQU, EQUAL
 /// What EQU does to the line's label with the expression at operandCursor, without marking the
 /// current section as used (a name defined on the command line).
 void defineEquValue(AssemblerState& s);
-void handleSet(AssemblerState& s);     // SET, DEFL, VAR
+void handleSet(AssemblerState& s);  // SET, DEFL, VAR
+/// Pass 2: a line that gives a --define name another value in pass 1 (SET, SECTION) reports
+/// what an EQU line defining the name would have reported, since line 0 is never listed.
+void reportChangedDefine(AssemblerState& s);
 void handleGlobal(AssemblerState& s);  // GLOBAL, PUBLIC, XDEF
 void handleGlobals(AssemblerState& s);
 void handleExtrn(AssemblerState& s);  // EXTRN, EXTERN, EXTERNAL, XREF

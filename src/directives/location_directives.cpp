@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "diag/diagnostics.h"
+#include "directives/linkage_directives.h"
 #include "directives/sections.h"
 #include "driver/assembler_state.h"
 #include "expr/evaluator.h"
@@ -31,6 +32,7 @@ void handleSection(AssemblerState& s) {
     reportError(s, ErrorCode::MissingLabel);
     return;
   }
+  reportChangedDefine(s);
   switchSection(s, *s.symbols.labelRecord, false);
 }
 

@@ -52,7 +52,8 @@ bool enterDefine(AssemblerState& s, const CommandDefine& define) {
 }
 
 /// The first name that the value of define `index` refers to (the references from
-/// `firstReference` on) and that no earlier define defines; empty when there is none.
+/// `firstReference` on) and that neither the assembler nor an earlier define defines; empty
+/// when there is none.
 std::string_view unknownName(const AssemblerState& s, const RunOptions& options, std::size_t index,
                              std::size_t firstReference) {
   const SymbolTable& t = s.symbols;
@@ -60,6 +61,9 @@ std::string_view unknownName(const AssemblerState& s, const RunOptions& options,
     const uint16_t number = t.crossReferences[r].symbolNumber;
     for (const SymbolRecord& record : t.storage) {
       if (record.symbolNumber != number) continue;
+      // The assembler's own names ($, CODE, DATA) are known before line 1; whether the value
+      // that uses them is a number is asked apart.
+      if (record.definitionLine == 0) break;
       bool earlier = false;
       for (std::size_t j = 0; j < index && !earlier; ++j)
         earlier = sameName(makeSymbolName(options.defines[j].name), record.name);
@@ -77,11 +81,15 @@ void enterCommandDefines(AssemblerState& s) {
   if (defines.empty()) return;
   const bool pass2 = s.driver.passNumber == 2;
   s.symbols.changedDefines.clear();
+  // A name used in a value is not used on a line of the source: no reference is listed.
+  const std::size_t references = s.symbols.crossReferences.size();
   for (const CommandDefine& define : defines) {
-    // The values were tried before the run: what fails now is a value changed by SET.
+    // The values were tried before the run: what fails now is a value changed by SET or
+    // SECTION.
     if (!enterDefine(s, define) && pass2 && s.symbols.labelRecord != nullptr)
       s.symbols.changedDefines.push_back(s.symbols.labelRecord);
   }
+  s.symbols.crossReferences.resize(references);
   // Nothing of these lines reaches line 1: no error, no bytes, no staged record.
   resetForLine(s);
 }
@@ -110,6 +118,10 @@ std::string checkCommandDefines(const RunOptions& options, Platform& platform) {
   resetForModule(s);
   resetForPass(s);
   resetSymbolsForModule(s);
+  // CODE, DATA and the other names the assembler enters before line 1 keep their meaning.
+  for (const CommandDefine& define : options.defines)
+    if (s.symbols.firstByName.find(makeSymbolName(define.name)) != nullptr)
+      return "--define " + define.name + ": a name the assembler defines";
   // A value that fails in pass 1 is refused in pass 2, where the names it uses are known first.
   std::size_t pass1Failure = options.defines.size();
   std::string pass1Error;
@@ -140,6 +152,10 @@ std::string checkCommandDefines(const RunOptions& options, Platform& platform) {
         return shown + std::string(unknown) + " is not defined by an earlier --define";
       if (i == pass1Failure) return shown + pass1Error;
       if (!entered) return shown + std::string(s.diag.lineErrorMessage);
+      // The names stand for numbers: a value that moves with its section ($, CODE) is not one.
+      const SymbolRecord* record = s.symbols.labelRecord;
+      if (record != nullptr && (record->kind & (kind::kRelocatable | kind::kExternal)) != 0)
+        return shown + "the value is not absolute";
     }
   }
   return "";

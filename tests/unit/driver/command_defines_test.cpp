@@ -20,22 +20,25 @@ TEST(CommandDefines, RefusedBeforeAnythingIsOpened) {
       {{"A+B=1"}, "--define A+B: not a name"},
       {{"$"}, "--define $: not a name"},
       // A value may use the names of earlier defines only: not a name defined later (even
-      // where both passes would agree on the value), not its own, not the location counter nor
-      // a section, and not one defined nowhere.
+      // where both passes would agree on the value), not its own, and not one defined nowhere.
       {{"X=NOSUCH"}, "--define X=NOSUCH: NOSUCH is not defined by an earlier --define"},
       {{"V=BOARD", "--define", "BOARD=1"},
        "--define V=BOARD: BOARD is not defined by an earlier --define"},
       {{"A=1", "--define", "V=A+BOARD*0", "--define", "BOARD=1"},
        "--define V=A+BOARD*0: BOARD is not defined by an earlier --define"},
       {{"V=V+1"}, "--define V=V+1: V is not defined by an earlier --define"},
-      {{"V=$+1"}, "--define V=$+1: $ is not defined by an earlier --define"},
-      {{"V=CODE"}, "--define V=CODE: CODE is not defined by an earlier --define"},
-      {{"V=2*DATA"}, "--define V=2*DATA: DATA is not defined by an earlier --define"},
       {{"X="}, "--define X=: SYNTAX ERROR"},
       {{"X=(1"}, "--define X=(1: SYNTAX ERROR"},
       {{"X=1 2"}, "--define X=1 2: SYNTAX ERROR"},
       {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"},
        "--define ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456: not a name"},  // 33 characters
+      // the names the assembler enters before line 1
+      {{"CODE=7"}, "--define CODE: a name the assembler defines"},
+      {{"DATA"}, "--define DATA: a name the assembler defines"},
+      // values that move with a section
+      {{"X=$"}, "--define X=$: the value is not absolute"},
+      {{"X=CODE"}, "--define X=CODE: the value is not absolute"},
+      {{"X=DATA+2"}, "--define X=DATA+2: the value is not absolute"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--define"};
@@ -52,6 +55,15 @@ TEST(CommandDefines, RefusedBeforeAnythingIsOpened) {
       runInMemory({"--define", "A=1", "--define", "A=1", "prog"}, {{"prog.asm", "\tNOP\n"}});
   EXPECT_EQ(twice.status, 2);
   EXPECT_NE(twice.errors.find("--define A: defined twice"), std::string::npos);
+}
+
+TEST(CommandDefines, AbsoluteValuesOfSectionTerms) {
+  // Relocatable terms that cancel leave a number; lower-case names are names of their own.
+  test::RunResult r =
+      runInMemory({"--define", "X=$-$+DATA-CODE+4", "--define", "code=5", "-Q", "prog", "-T"},
+                  {{"prog.asm", "\tDB\tX,code\n"}});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.console.find("   04 05 "), std::string::npos) << r.console;
 }
 
 TEST(CommandDefines, EarlierNamesAndEveryModule) {
