@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,40 @@ void appendBlanks(ListingLine& out, int count) {
   if (count > 0) out.appendShortRun<kCodeFieldColumns>(static_cast<std::size_t>(count), ' ');
 }
 
+/// The two upper-case hexadecimal digits of every byte.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
+  return pairs;
+}();
+
+/// The two decimal digits of 0 to 99.
+constexpr std::array<std::array<char, 2>, 100> kDecimalPairs = [] {
+  std::array<std::array<char, 2>, 100> pairs{};
+  for (std::size_t n = 0; n < pairs.size(); ++n) {
+    pairs[n] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  }
+  return pairs;
+}();
+
 /// The line number right-aligned in five columns, then two blanks.
 void appendLineNumber(ListingLine& out, uint16_t number) {
-  char text[7] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  std::size_t at = 5;
-  do {
-    text[--at] = static_cast<char>('0' + number % 10);
-    number = static_cast<uint16_t>(number / 10);
-  } while (number != 0);
+  char text[7];
+  const unsigned first = number / 10000u;
+  const unsigned rest = number % 10000u;
+  text[0] = static_cast<char>('0' + first);
+  std::memcpy(text + 1, kDecimalPairs[rest / 100].data(), 2);
+  std::memcpy(text + 3, kDecimalPairs[rest % 100].data(), 2);
+  text[5] = ' ';
+  text[6] = ' ';
+  // the leading zeros are blanks
+  const std::size_t zeros = number >= 10000  ? 0
+                            : number >= 1000 ? 1
+                            : number >= 100  ? 2
+                            : number >= 10   ? 3
+                                             : 4;
+  for (std::size_t i = 0; i < zeros; ++i) text[i] = ' ';
   out.appendFixed<sizeof text>(text);
 }
 
@@ -62,9 +89,10 @@ void listAddressField(AssemblerState& s) {
   if (linkListing) noteListingPosition(s);
   uint16_t address =
       line.showStartAddress ? line.lineStartAddress.low16() : s.sections.locationCounter.low16();
-  hexByte(s, static_cast<uint8_t>(address >> 8));
-  hexByte(s, static_cast<uint8_t>(address));
-  appendBlanks(out, 3);
+  char text[7] = {0, 0, 0, 0, ' ', ' ', ' '};  // four digits and three blanks
+  std::memcpy(text, kHexPairs[address >> 8].data(), 2);
+  std::memcpy(text + 2, kHexPairs[address & 0xFF].data(), 2);
+  out.appendFixed<sizeof text>(text);
   if (!linkListing) return;
   if (line.addressRecordLine) {
     const ListingAddressRecord r{s.listing.listingPosition,
@@ -95,7 +123,22 @@ int listCodeBytes(AssemblerState& s, std::size_t& next) {
   const std::size_t length = line.lineCodeLength;
   const std::size_t first = next;
   int columns = 0;
-  if (line.wordDataLine && !line.byteDataLine) {
+  const bool wordLine = line.wordDataLine && !line.byteDataLine;
+  if (!wordLine && !s.object.linkListing && out.room() >= 3 * kBytesPerLine) {
+    // Single bytes, each its two digits and a blank, stored in place.
+    const std::size_t count = std::min<std::size_t>(kBytesPerLine, length - std::min(next, length));
+    char* at = out.end();
+    for (std::size_t k = 0; k < count; ++k, at += 3) {
+      std::memcpy(at, kHexPairs[line.lineCode[next + k]].data(), 2);
+      at[2] = ' ';
+    }
+    out.extend(3 * count);
+    next += count;
+    position += static_cast<uint32_t>(3 * count);
+    addToCounter(s.sections.locationCounter, static_cast<int32_t>(count));
+    return static_cast<int>(3 * count);
+  }
+  if (wordLine) {
     for (int pair = 0; pair < kPairsPerLine && next < length; ++pair) {
       listCodeByte(s, next++);
       position += 2;
@@ -224,18 +267,6 @@ void startPageIfFull(AssemblerState& s) {
   if (s.driver.listingDestination == dest::kNone || l.linesOnPage < l.pageLength) return;
   printPageHeading(s);
 }
-
-namespace {
-
-/// The two upper-case hexadecimal digits of every byte.
-constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
-  return pairs;
-}();
-
-}  // namespace
 
 void hexByte(AssemblerState& s, uint8_t byte) {
   s.listing.listingLine.appendFixed<2>(kHexPairs[byte].data());

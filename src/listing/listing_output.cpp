@@ -163,45 +163,46 @@ bool writeDiskUnfolded(AssemblerState& s, std::string_view text) {
   return true;
 }
 
-/// Counts the tabs and line feeds of a text, eight characters at a time.
-struct TabsAndLineFeeds {
-  std::size_t tabs = 0;
+/// What the fold test needs of a text: a bound on its tabs (the count of its characters below
+/// 20H, a tab being one of them) and whether it holds a line feed. The text is read eight
+/// characters at a time; `readable` characters from its start may be read (the text and what
+/// follows it in its buffer).
+struct ControlCharacters {
+  std::size_t tabBound = 0;
   bool lineFeed = false;
 
-  explicit TabsAndLineFeeds(std::string_view text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    uint64_t lineFeeds = 0;
-    for (; left >= 8; p += 8, left -= 8) {
+  ControlCharacters(const char* p, std::size_t length, std::size_t readable) {
+    for (; length >= 8; p += 8, length -= 8, readable -= 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
-      add(word, ~uint64_t{0}, lineFeeds);
+      add(word, ~uint64_t{0});
     }
-    if (left > 0) {
-      uint64_t word = 0;
-      std::memcpy(&word, p, left);
-      // the bytes of the word that belong to the text
-      const uint64_t bits = 8 * left;
-      const uint64_t mask = std::endian::native == std::endian::little ? (uint64_t{1} << bits) - 1
-                                                                       : ~((~uint64_t{0}) >> bits);
-      add(word, mask, lineFeeds);
+    if (length == 0) return;
+    uint64_t word = 0;
+    if (readable >= 8) {
+      std::memcpy(&word, p, 8);
+    } else {
+      std::memcpy(&word, p, length);
     }
-    lineFeed = lineFeeds != 0;
+    // the bytes of the word that belong to the text
+    const uint64_t bits = 8 * length;
+    add(word, std::endian::native == std::endian::little ? (uint64_t{1} << bits) - 1
+                                                         : ~((~uint64_t{0}) >> bits));
   }
 
  private:
   static constexpr uint64_t kOnes = 0x0101010101010101;
   static constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
   static constexpr uint64_t kHigh = 0x8080808080808080;
-  /// The top bit of every byte of the word that equals c (within the mask).
-  static uint64_t equalBytes(uint64_t word, char c, uint64_t mask) {
-    const uint64_t x = (word ^ (kOnes * static_cast<uint8_t>(c))) | ~mask;
-    return ~(((x & kLow7) + kLow7) | x) & kHigh;
-  }
-  void add(uint64_t word, uint64_t mask, uint64_t& lineFeeds) {
-    // Each tab gives one top bit; the multiplication adds the bytes up in the top byte.
-    tabs += static_cast<std::size_t>(((equalBytes(word, '\t', mask) >> 7) * kOnes) >> 56);
-    lineFeeds |= equalBytes(word, '\n', mask);
+  void add(uint64_t word, uint64_t mask) {
+    // The top bit of each byte below 20H: neither its own top bit nor that of its low seven
+    // bits plus 60H is set.
+    const uint64_t controls = ~(((word & kLow7) + kOnes * 0x60) | word) & kHigh & mask;
+    if (controls == 0) return;
+    // One top bit for each; the multiplication adds the bytes up in the top byte.
+    tabBound += static_cast<std::size_t>(((controls >> 7) * kOnes) >> 56);
+    const uint64_t x = (word ^ (kOnes * '\n')) | ~mask;
+    lineFeed = lineFeed || (~(((x & kLow7) + kLow7) | x) & kHigh) != 0;
   }
 };
 
@@ -220,10 +221,11 @@ void writeDiskListing(AssemblerState& s, std::size_t count) {
 
 /// The disk alone, for one line (its only line feed at its end) that cannot reach the folding
 /// column: straight into the buffer, ended by CR LF, the blocks written as the writers above
-/// write them. Its first plainEnd characters hold `tabs` tabs and no line feed. False, with
-/// nothing written, when the line must take the general way.
-bool writeDiskLine(AssemblerState& s, std::string_view line, std::size_t plainEnd,
-                   std::size_t tabs) {
+/// write them. Its first plainEnd characters hold `tabs` tabs and no line feed; `readable`
+/// characters from its start may be read. False, with nothing written, when the line must take
+/// the general way.
+bool writeDiskLine(AssemblerState& s, std::string_view line, std::size_t readable,
+                   std::size_t plainEnd, std::size_t tabs) {
   const std::size_t size = line.size();
   auto& buffer = s.listing.diskListingBuffer;
   if (size == 0 || size > s.listing.pageWidth || line[size - 1] != '\n' ||
@@ -231,9 +233,10 @@ bool writeDiskLine(AssemblerState& s, std::string_view line, std::size_t plainEn
     return false;
   const std::size_t textLength = size - 1;  // before the line feed
   if (plainEnd < textLength) {
-    const TabsAndLineFeeds rest(line.substr(plainEnd, textLength - plainEnd));
+    const ControlCharacters rest(line.data() + plainEnd, textLength - plainEnd,
+                                 readable - plainEnd);
     if (rest.lineFeed) return false;
-    tabs += rest.tabs;
+    tabs += rest.tabBound;
   }
   // A tab moves on eight columns at most; the line folds once a column reaches the width.
   if (textLength + 7 * tabs >= s.listing.pageWidth) return false;
@@ -322,7 +325,7 @@ void printListingLine(AssemblerState& s, std::size_t plainEnd, std::size_t tabs)
   // The disk alone (no error line, which goes to the terminal as well).
   if (d.listingDestination == dest::kDisk && !s.diag.lineErrorRecorded && d.diskListingOpen &&
       (d.passNumber == 2 || d.pass1Listing) &&
-      writeDiskLine(s, s.listing.listingLine, plainEnd, tabs)) {
+      writeDiskLine(s, s.listing.listingLine, kListingLineRoom, plainEnd, tabs)) {
     s.listing.listingLine.clear();
     return;
   }

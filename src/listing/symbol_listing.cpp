@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -22,42 +24,59 @@ constexpr std::size_t kReferenceIndent = 54;
 
 /// The order of the symbol listing: names upper-cased (a to z only) and compared over all 32
 /// positions as signed bytes, so the zero padding sorts below every character and the bytes
-/// 80H to FFH before all others.
-/// The key holds each byte with its top bit flipped, so that comparing the bytes unsigned (one
-/// memcmp) gives the order of the signed characters.
-struct SortKey {
-  std::array<uint8_t, kNameSize> name{};
-  std::size_t walkIndex = 0;
-};
+/// 80H to FFH before all others. A name's key is four numbers, each of eight of its bytes with
+/// their top bit flipped, the first byte the most significant: comparing the numbers in turn
+/// gives the order of the signed characters.
+using NameKey = std::array<uint64_t, kNameSize / 8>;
 
-SortKey sortKeyOf(const SymbolRecord& r, std::size_t walkIndex) {
-  SortKey key;
-  for (std::size_t i = 0; i < kNameSize; ++i) {
-    char c = r.name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    key.name[i] = static_cast<uint8_t>(static_cast<uint8_t>(c) ^ 0x80);
+NameKey nameKeyOf(const SymbolRecord& r) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x8080808080808080;
+  NameKey key;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    uint64_t word;
+    std::memcpy(&word, r.name.data() + 8 * i, 8);
+    // The bytes 61H to 7AH: below 80H, not below 61H, below 7BH.
+    const uint64_t low = word & ~kHigh;
+    const uint64_t lowerCase =
+        ~word & (low + kOnes * (0x80 - 'a')) & ~(low + kOnes * (0x80 - 'z' - 1)) & kHigh;
+    word = (word ^ (lowerCase >> 2)) ^ kHigh;  // less 20H; the top bit flipped
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    key[i] = word;
   }
-  key.walkIndex = walkIndex;
   return key;
 }
+
+/// What the sort moves: the first number of the key and the symbol's place in the table walk.
+struct SortEntry {
+  uint64_t first;
+  uint32_t walkIndex;
+};
 
 /// The symbols to list, in listing order. Of names equal after upper-casing, the one met later
 /// in the table walk comes first.
 std::vector<SymbolRecord*> symbolsInOrder(AssemblerState& s) {
   std::vector<SymbolRecord*> records;
-  std::vector<SortKey> keys;
+  std::vector<NameKey> keys;
+  std::vector<SortEntry> entries;
   forEachSymbol(s, [&](SymbolRecord& r) {
     if (&r == s.symbols.location) return;  // "$" is never listed
-    keys.push_back(sortKeyOf(r, records.size()));
+    keys.push_back(nameKeyOf(r));
+    entries.push_back({keys.back()[0], static_cast<uint32_t>(records.size())});
     records.push_back(&r);
   });
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-    const int order = std::memcmp(a.name.data(), b.name.data(), kNameSize);
-    return order != 0 ? order < 0 : a.walkIndex > b.walkIndex;
+  std::sort(entries.begin(), entries.end(), [&keys](const SortEntry& a, const SortEntry& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const NameKey& x = keys[a.walkIndex];
+    const NameKey& y = keys[b.walkIndex];
+    for (std::size_t i = 1; i < x.size(); ++i) {
+      if (x[i] != y[i]) return x[i] < y[i];
+    }
+    return a.walkIndex > b.walkIndex;
   });
   std::vector<SymbolRecord*> ordered;
-  ordered.reserve(keys.size());
-  for (const SortKey& k : keys) ordered.push_back(records[k.walkIndex]);
+  ordered.reserve(entries.size());
+  for (const SortEntry& e : entries) ordered.push_back(records[e.walkIndex]);
   return ordered;
 }
 

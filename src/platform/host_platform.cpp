@@ -152,6 +152,19 @@ std::string followLinks(const std::string& name) {
   return file;
 }
 
+/// The file name of the temporary file of an output named `base`: hidden, ending in `suffix`,
+/// and no longer than a folder takes (`nameMax` bytes): a long name is cut, on a character
+/// boundary of UTF-8, to keep room for the suffix.
+std::string temporaryBase(const std::string& base, const char* suffix, long nameMax) {
+  const std::size_t room = static_cast<std::size_t>(nameMax) - 1 - std::strlen(suffix);
+  std::size_t keep = base.size();
+  if (keep > room) {
+    keep = room;
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+  }
+  return "." + base.substr(0, keep) + suffix;
+}
+
 /// An input or output may be a regular file, a FIFO or a character device.
 bool acceptedKind(mode_t mode) {
   return S_ISREG(mode) || S_ISFIFO(mode) || S_ISCHR(mode);
@@ -224,11 +237,12 @@ FileHandle HostFileSystem::createOutput(const std::string& target, std::string& 
   std::string file = followLinks(target);
   std::string folder = folderOf(file);
   std::string base = file.substr(folder.size());
+  const long nameMax = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[40];
     std::snprintf(suffix, sizeof suffix, ".%ld-%u~", static_cast<long>(::getpid()),
                   temporaryCount_++);
-    std::string name = folder + "." + base + suffix;
+    std::string name = folder + temporaryBase(base, suffix, nameMax > 0 ? nameMax : 255);
     // Noted before it exists, so that no moment leaves it behind.
     notePendingOutput(name);
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -243,7 +257,19 @@ FileHandle HostFileSystem::createOutput(const std::string& target, std::string& 
     errno = failure;
     if (errno != EEXIST) break;
   }
-  return noted(kNoFile, true);
+  const int failure = errno;
+  if (failure != EACCES && failure != EPERM && failure != EROFS) return noted(kNoFile, true);
+  // The folder takes no new file. A file already there that may be written is written in place,
+  // as it would be without a temporary name (emptied first, so a failed run leaves it
+  // incomplete); else the folder's refusal is the reason.
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    int fd = ::open(file.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+    if (fd >= 0) return fd;
+  }
+  lastErrno_ = failure;
+  lastReason_ = "cannot create a file in " + (folder.empty() ? std::string("./") : folder) + ": " +
+                std::strerror(failure);
+  return kNoFile;
 }
 
 bool HostFileSystem::rename(const std::string& from, const std::string& to) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/host_platform.h"
 #include "platform/whole_files.h"
@@ -12,14 +13,19 @@ namespace ma85 {
 
 namespace {
 
-void writeAll(int fd, const char* data, std::size_t size) {
+/// False (errno telling why) when the bytes could not all be written.
+bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed terminal: the run goes on without it
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;  // a closed terminal: the run goes on without it
+    }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 }  // namespace
@@ -40,7 +46,9 @@ std::optional<std::string> HostSimHost::readFile(const std::string& name, std::s
 
 void HostSimHost::terminalOut(std::string_view bytes) {
   flushErr();
-  writeAll(1, bytes.data(), bytes.size());
+  // The run goes on; its end says that output was lost.
+  if (!writeAll(1, bytes.data(), bytes.size()) && outFailure_.empty())
+    outFailure_ = std::strerror(errno);
 }
 
 int HostSimHost::terminalIn() {

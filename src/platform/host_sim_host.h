@@ -19,14 +19,16 @@ class HostSimHost : public SimHost {
   bool terminalInputReady() override;
   bool terminalEchoes() override;
   void err(std::string_view text) override;
+  std::string outputFailure() override { return outFailure_; }
 
  private:
   void flushErr();
   std::string in_;  // read ahead from standard input
   std::size_t inAt_ = 0;
   bool inEnded_ = false;
-  std::string err_;  // standard error text not yet written
-  int echoes_ = -1;  // standard input is a terminal: decided at first use
+  std::string err_;         // standard error text not yet written
+  int echoes_ = -1;         // standard input is a terminal: decided at first use
+  std::string outFailure_;  // why standard output first lost bytes
 };
 
 }  // namespace ma85

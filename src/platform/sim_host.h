@@ -23,6 +23,8 @@ class SimHost {
   virtual bool terminalEchoes() = 0;
   /// Messages, the dump and the trace (standard error).
   virtual void err(std::string_view text) = 0;
+  /// Empty while everything written to standard output has arrived; else why it was lost.
+  virtual std::string outputFailure() { return {}; }
 };
 
 }  // namespace ma85

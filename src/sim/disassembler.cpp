@@ -79,10 +79,14 @@ constexpr std::string_view kForms[256] = {
 // clang-format on
 
 std::string hexNumber(unsigned value, int digits) {
+  // The digits and the H after a zero that stands in front of them when a number would start
+  // with a letter.
   char buf[12];
-  std::snprintf(buf, sizeof buf, "%0*XH", digits, value);
-  // A number must not start with a letter.
-  return (buf[0] >= 'A' ? "0" : "") + std::string(buf);
+  buf[0] = '0';
+  const int length = std::snprintf(buf + 1, sizeof buf - 1, "%0*XH", digits, value);
+  const bool letterFirst = buf[1] >= 'A';
+  const char* first = letterFirst ? buf : buf + 1;
+  return std::string(first, static_cast<std::size_t>(length) + (letterFirst ? 1 : 0));
 }
 
 }  // namespace

@@ -319,18 +319,24 @@ std::string hex4(unsigned v) {
   return buf;
 }
 
+/// Says on the error stream why standard output lost bytes; false when it lost none.
+bool lostOutput(SimHost& host) {
+  const std::string failure = host.outputFailure();
+  if (failure.empty()) return false;
+  host.err("ma85sim: standard output: " + failure + "\n");
+  return true;
+}
+
 }  // namespace
 
 int runSimulator(std::span<const std::string> args, SimHost& host) {
   CommandLine cl;
   if (!Parser(args, host).parse(cl)) return 2;
-  if (cl.help) {
-    host.terminalOut(kUsage);
-    return 0;
-  }
-  if (cl.version) {
-    host.terminalOut("ma85sim " MA85_VERSION "\n");
-    return 0;
+  if (cl.help || cl.version) {
+    host.terminalOut(cl.help ? std::string_view(kUsage)
+                             : std::string_view("ma85sim " MA85_VERSION "\n"));
+    // Text the standard output could not take is a failure, not a help shown.
+    return lostOutput(host) ? 1 : 0;
   }
 
   std::string why;
@@ -394,6 +400,8 @@ int runSimulator(std::span<const std::string> args, SimHost& host) {
       status = world.exitStatus();
       break;
   }
+  // Output of the program that never arrived makes a run that would have ended well a failure.
+  if (lostOutput(host) && status == 0) status = 1;
   if (cl.dump) host.err(dumpText(m));
   if (cl.clock) {
     char buf[120];

@@ -47,7 +47,8 @@ Outcome run(const Folder& folder, const std::string& command) {
   const std::string errFile = (folder.path / ".errors").string();
   const std::string line = "cd '" + folder.path.string() +
                            "' && MA85='" MA85_PROGRAM_PATH "' && MA85LINK='" MA85_LINK_PATH
-                           "' && MA85DUMP='" MA85_DUMP_PATH "' && ( " +
+                           "' && MA85DUMP='" MA85_DUMP_PATH "' && MA85SIM='" MA85_SIM_PATH
+                           "' && ( " +
                            command + " ) 2>'" + errFile + "' </dev/null";
   int raw = std::system(line.c_str());
   Outcome o;

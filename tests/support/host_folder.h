@@ -28,7 +28,7 @@ struct Outcome {
 };
 
 /// Runs the shell `command` in the folder, with the error stream captured and no standard
-/// input. The programs are $MA85, $MA85LINK and $MA85DUMP.
+/// input. The programs are $MA85, $MA85LINK, $MA85DUMP and $MA85SIM.
 Outcome run(const Folder& folder, const std::string& command);
 
 /// Permission bits do not stop the superuser: for a run as root, `prefix` becomes the command

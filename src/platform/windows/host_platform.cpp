@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 
 #include "platform/pending_outputs.h"
 #include "platform/windows/host_names.h"
@@ -194,7 +195,11 @@ FileHandle HostFileSystem::createOutput(const std::string& target, std::string& 
     wchar_t suffix[40];
     std::swprintf(suffix, 40, L".%lu-%u~", static_cast<unsigned long>(::GetCurrentProcessId()),
                   temporaryCount_++);
-    const std::wstring name = file.substr(0, folder) + L"." + base + suffix;
+    // A folder takes names of 255 characters: a long name is cut to keep room for the suffix.
+    const std::size_t room = 255 - 1 - std::wcslen(suffix);
+    std::size_t keep = base.size() < room ? base.size() : room;
+    if (keep < base.size() && keep > 0 && base[keep] >= 0xDC00 && base[keep] <= 0xDFFF) --keep;
+    const std::wstring name = file.substr(0, folder) + L"." + base.substr(0, keep) + suffix;
     const std::string narrow = narrowText(name);
     // Noted before it exists, so that no moment leaves it behind.
     notePendingOutput(narrow);
@@ -209,7 +214,21 @@ FileHandle HostFileSystem::createOutput(const std::string& target, std::string& 
     ::SetLastError(failure);
     if (failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) break;
   }
-  return noted(kNoFile, true);
+  const DWORD failure = ::GetLastError();
+  if (failure != ERROR_ACCESS_DENIED && failure != ERROR_WRITE_PROTECT) return noted(kNoFile, true);
+  // The folder takes no new file. A file already there that may be written is written in place,
+  // as it would be without a temporary name (emptied first, so a failed run leaves it
+  // incomplete); else the folder's refusal is the reason.
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                             TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return adopt(h);
+  }
+  lastError_ = failure;
+  const std::string folderName =
+      folder == 0 ? std::string(".\\") : narrowText(file.substr(0, folder));
+  lastReason_ = "cannot create a file in " + folderName + ": " + systemMessage(failure);
+  return kNoFile;
 }
 
 bool HostFileSystem::rename(const std::string& from, const std::string& to) {

@@ -11,21 +11,25 @@
 
 #include "platform/whole_files.h"
 #include "platform/windows/host_platform.h"
+#include "platform/windows/windows_text.h"
 
 namespace ma85 {
 
 namespace {
 
-void writeAll(DWORD which, const char* data, std::size_t size) {
+/// 0 when the bytes were all written, else the system's error code.
+DWORD writeAll(DWORD which, const char* data, std::size_t size) {
   HANDLE h = ::GetStdHandle(which);
   while (size > 0) {
     DWORD n = 0;
     const DWORD part = size < (1u << 30) ? static_cast<DWORD>(size) : (1u << 30);
-    if (!::WriteFile(h, data, part, &n, nullptr) || n == 0)
-      return;  // a closed terminal: the run goes on without it
+    if (!::WriteFile(h, data, part, &n, nullptr))
+      return ::GetLastError();  // a closed terminal: the run goes on without it
+    if (n == 0) return ERROR_DISK_FULL;
     data += n;
     size -= n;
   }
+  return 0;
 }
 
 bool inputIsConsoleHandle(HANDLE h) {
@@ -51,7 +55,9 @@ std::optional<std::string> HostSimHost::readFile(const std::string& name, std::s
 
 void HostSimHost::terminalOut(std::string_view bytes) {
   flushErr();
-  writeAll(STD_OUTPUT_HANDLE, bytes.data(), bytes.size());
+  // The run goes on; its end says that output was lost.
+  const DWORD failed = writeAll(STD_OUTPUT_HANDLE, bytes.data(), bytes.size());
+  if (failed != 0 && outFailure_.empty()) outFailure_ = systemMessage(failed);
 }
 
 int HostSimHost::terminalIn() {

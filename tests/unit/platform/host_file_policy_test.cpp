@@ -161,6 +161,65 @@ TEST(HostFilePolicy, DevicesAndFifosAreWrittenInPlace) {
   EXPECT_EQ(f.names(), "out.fifo ");
 }
 
+TEST(HostFilePolicy, TemporaryNamesFitWhereTheirFilesFit) {
+  Folder f;
+  HostFileSystem files;
+  // The longest names a folder takes (255 bytes), one of them in two-byte characters.
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";  // U+00E9
+  const std::string names[] = {std::string(246, 'a') + ".obj", std::string(251, 'b') + ".obj",
+                               accented + ".obj", "p.obj"};
+  for (const std::string& name : names) {
+    const std::string target = (f.path / name).string();
+    std::string temporary;
+    FileHandle out = files.createOutput(target, temporary);
+    ASSERT_NE(out, kNoFile) << name.size() << ": " << files.lastError();
+    const std::string base = fs::path(temporary).filename().string();
+    EXPECT_LE(base.size(), 255u) << base;
+    EXPECT_EQ(base.front(), '.');
+    EXPECT_EQ(base.back(), '~');
+    // A cut name is cut between characters.
+    for (std::size_t i = 0; i + 1 < base.size(); ++i) {
+      if (base[i] == '\xC3') {
+        EXPECT_EQ(base[i + 1], '\xA9') << i;
+      }
+    }
+    if (name.size() + 1 + 12 <= 255) {
+      EXPECT_EQ(base.rfind("." + name + ".", 0), 0u) << base;
+    }
+    EXPECT_TRUE(writeAll(files, out, "new"));
+    files.close(out);
+    EXPECT_TRUE(files.rename(temporary, target)) << files.lastError();
+    EXPECT_EQ(f.get(name), "new");
+  }
+  EXPECT_EQ(f.names().size(), 246 + 4 + 1 + 251 + 4 + 1 + accented.size() + 4 + 1 + 6) << f.names();
+}
+
+TEST(HostFilePolicy, AFolderThatTakesNoNewFileHasItsFilesWrittenInPlace) {
+  Folder f;
+  HostFileSystem files;
+  fs::create_directory(f.path / "out");
+  f.put("out/p.obj", "earlier object");
+  fs::permissions(f.path / "out/p.obj", fs::perms::all & ~fs::perms::owner_exec &
+                                            ~fs::perms::group_exec & ~fs::perms::others_exec);
+  fs::permissions(f.path / "out", fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  // The superuser creates files in any folder: this needs a user whom the folder refuses.
+  if (::geteuid() == 0) GTEST_SKIP() << "run as root: the whole runs as nobody test this";
+  std::string temporary = "stale";
+  FileHandle out = files.createOutput((f.path / "out/p.obj").string(), temporary);
+  ASSERT_NE(out, kNoFile) << files.lastError();
+  EXPECT_EQ(temporary, "");
+  EXPECT_TRUE(writeAll(files, out, "new"));
+  files.close(out);
+  EXPECT_EQ(f.get("out/p.obj"), "new");
+  const std::string folder = (f.path / "out").string() + "/";
+  EXPECT_EQ(files.createOutput(folder + "q.obj", temporary), kNoFile);
+  EXPECT_EQ(files.lastError(), "cannot create a file in " + folder + ": Permission denied");
+  fs::permissions(f.path / "out", fs::perms::owner_all);
+}
+
 TEST(HostFilePolicy, SameFileUnderEverySpelling) {
   Folder f;
   HostFileSystem files;

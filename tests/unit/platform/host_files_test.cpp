@@ -115,6 +115,90 @@ TEST(HostFiles, HelpOrVersionOnAFullDeviceFailsTheRun) {
   }
 }
 
+TEST(HostFiles, TheSimulatorsOutputOnAFullDeviceFailsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Folder f;
+  for (const char* option : {"--help", "--version"}) {
+    Outcome o = run(f, std::string("\"$MA85SIM\" ") + option + " >/dev/full");
+    EXPECT_EQ(o.status, 1) << option;
+    EXPECT_EQ(o.errors, "ma85sim: standard output: No space left on device\n") << option;
+  }
+  // MVI A,41H; OUT 1; HLT: the program's output is lost, so the halt is no success.
+  f.put("p.bin", std::string("\x3E\x41\xD3\x01\x76", 5));
+  Outcome o = run(f, "\"$MA85SIM\" --out 1=stdout p.bin >/dev/full");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.errors, "ma85sim: standard output: No space left on device\n");
+  Outcome quiet = run(f, "\"$MA85SIM\" p.bin >/dev/full");
+  EXPECT_EQ(quiet.status, 0) << "nothing was written, nothing was lost";
+  EXPECT_EQ(quiet.errors, "");
+}
+
+TEST(HostFiles, AFolderThatTakesNoNewFileHasItsFilesWrittenInPlace) {
+  Folder f;
+  f.put("p.asm", "        NOP\n        END\n");
+  ASSERT_EQ(run(f, "\"$MA85\" -Q p -N >/dev/null").status, 0);
+  const std::string object = f.get("p.obj");
+  fs::create_directory(f.path / "out");
+  const fs::perms writable = fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read | fs::perms::group_write |
+                             fs::perms::others_read | fs::perms::others_write;
+  for (const char* name : {"out/p.obj", "out/p.hex", "out/p.lst"}) {
+    f.put(name, "earlier");
+    fs::permissions(f.path / name, writable);
+  }
+  f.put("out/kept.hex", "earlier image");
+  fs::permissions(f.path / "out", fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  std::string as;
+  if (!unprivileged(f, as)) GTEST_SKIP() << "no setpriv";
+  // The files there may be written: they are written in place.
+  Outcome assembled = run(f, as + "\"$MA85\" -Q p out/p.obj -D >/dev/null");
+  EXPECT_EQ(assembled.status, 0) << assembled.errors;
+  EXPECT_EQ(assembled.errors, "");
+  EXPECT_EQ(f.get("out/p.obj"), object);
+  EXPECT_NE(f.get("out/p.lst").find("NOP"), std::string::npos) << f.get("out/p.lst");
+  Outcome linked = run(f, as + "\"$MA85LINK\" -o out/p.hex p.obj");
+  EXPECT_EQ(linked.status, 0) << linked.errors;
+  EXPECT_EQ(f.get("out/p.hex"), ":0100000000FF\r\n:00000001FF\r\n");
+  // A new file there cannot be made: the folder is named as the one that refused.
+  struct Refused {
+    const char* command;
+    const char* error;
+  };
+  const Refused cases[] = {
+      {"\"$MA85\" -Q p out/q.obj -N",
+       "ma85: out/q.obj: cannot create a file in out/: Permission denied\n"},
+      {"\"$MA85LINK\" -o out/q.hex p.obj",
+       "ma85link: out/q.hex: cannot create a file in out/: Permission denied\n"},
+      {"\"$MA85LINK\" -o out/kept.hex p.obj", "ma85link: out/kept.hex: Permission denied\n"},
+  };
+  for (const Refused& c : cases) {
+    Outcome o = run(f, as + c.command + " >/dev/null");
+    EXPECT_EQ(o.status, 1) << c.command;
+    EXPECT_EQ(o.errors, c.error) << c.command;
+  }
+  EXPECT_EQ(f.get("out/kept.hex"), "earlier image");
+  fs::permissions(f.path / "out", fs::perms::owner_all);
+  EXPECT_EQ(f.names(), "out p.asm p.obj ");
+  EXPECT_EQ(std::distance(fs::directory_iterator(f.path / "out"), fs::directory_iterator()), 4)
+      << "no file is left beside kept.hex, p.hex, p.lst and p.obj";
+}
+
+TEST(HostFiles, LongestNamesAreOutputs) {
+  Folder f;
+  f.put("p.asm", "        NOP\n        END\n");
+  const std::string object = std::string(246, 'o') + ".obj";
+  const std::string image = std::string(251, 'i') + ".hex";
+  Outcome o = run(
+      f, "\"$MA85\" -Q p " + object + " -N >/dev/null && \"$MA85LINK\" -o " + image + " " + object);
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(o.errors, "");
+  EXPECT_EQ(f.get(object).substr(0, 1), "Z");
+  EXPECT_EQ(f.get(image), ":0100000000FF\r\n:00000001FF\r\n");
+  EXPECT_EQ(f.names(), image + " " + object + " p.asm ");
+}
+
 TEST(HostFiles, DeleteOnErrorThroughALinkRemovesWhatItPointsTo) {
   Folder f;
   f.put("s.asm", "        MOVE    A,B\n");

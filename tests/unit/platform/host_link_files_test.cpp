@@ -159,7 +159,8 @@ TEST(HostLinkFiles, FailuresGiveTheSystemsReason) {
   };
   const Case cases[] = {
       {"-o ro/x.hex a.obj", "ma85link: ro/x.hex: Permission denied\n"},
-      {"-o x.hex -m ro/x.map a.obj", "ma85link: ro/x.map: Permission denied\n"},
+      {"-o x.hex -m ro/x.map a.obj",
+       "ma85link: ro/x.map: cannot create a file in ro/: Permission denied\n"},
       {"-o x.hex secret.obj", "ma85link: secret.obj: Permission denied\n"},
       {"-o x.hex d.obj", "ma85link: d.obj: Is a directory\n"},
       {"-o d.obj a.obj", "ma85link: d.obj: Is a directory\n"},

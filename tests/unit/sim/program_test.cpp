@@ -28,7 +28,9 @@ class FakeSimHost : public SimHost {
   bool terminalInputReady() override { return true; }
   bool terminalEchoes() override { return false; }
   void err(std::string_view text) override { errors.append(text); }
+  std::string outputFailure() override { return out.empty() ? "" : failure; }
 
+  std::string failure;  // set by a test: what standard output loses is lost for this reason
   std::map<std::string, std::string> files;
   std::string input;
   std::size_t at = 0;
@@ -266,6 +268,27 @@ TEST(SimProgram, HelpOnStandardOutput) {
   EXPECT_EQ(runSimulator(args, host), 0);
   EXPECT_EQ(host.out.rfind("Usage: ma85sim [options] IMAGE\n", 0), 0u);
   EXPECT_EQ(host.errors, "");
+}
+
+TEST(SimProgram, OutputThatNeverArrivedIsAFailure) {
+  struct Lost {
+    std::vector<std::string> args;
+    int status;
+  };
+  // MVI A,41H; OUT 1; OUT 0FEH; HLT: port 0FEH is the exit port or no port at all.
+  const Lost cases[] = {
+      {{"--help"}, 1},
+      {{"--version"}, 1},
+      {{"--out", "1=stdout", "p.bin"}, 1},
+      {{"--out", "1=stdout", "--exit-port=0FEH", "p.bin"}, 0x41},  // already no success
+  };
+  for (const Lost& c : cases) {
+    FakeSimHost host;
+    host.failure = "No space left on device";
+    host.files["p.bin"] = bin({0x3E, 0x41, 0xD3, 0x01, 0xD3, 0xFE, 0x76});
+    EXPECT_EQ(runSimulator(c.args, host), c.status) << c.args.front();
+    EXPECT_EQ(host.errors, "ma85sim: standard output: No space left on device\n") << c.args.front();
+  }
 }
 
 }  // namespace
