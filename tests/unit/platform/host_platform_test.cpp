@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/file_names.h"
+#include "support/host_folder.h"
 
 namespace ma85 {
 namespace {
@@ -30,8 +31,8 @@ TEST(HostClock, SourceDateEpochFixesTheTimeInUtc) {
 }
 
 TEST(HostFileSystem, CreateWriteSeekReadAndSameFile) {
-  fs::path dir = fs::temp_directory_path() / ("ma85_host_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test::Folder folder;
+  const fs::path& dir = folder.path;
   HostFileSystem files;
   const std::string a = (dir / "a.obj").string();
   FileHandle f = files.createTruncate(a);
@@ -51,7 +52,6 @@ TEST(HostFileSystem, CreateWriteSeekReadAndSameFile) {
   EXPECT_EQ(files.openReadWrite((dir / "missing.obj").string()), kNoFile);
   EXPECT_TRUE(files.remove(a));
   EXPECT_FALSE(fs::exists(a));
-  fs::remove_all(dir);
 }
 
 }  // namespace
