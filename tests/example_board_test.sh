@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds examples/board with make in a scratch copy of the tree's layout (the example beside a
 # "build" folder holding the programs, as in the tree), checks the image byte for byte, then
-# touches the macro library and checks that both modules are assembled again.
+# touches the macro library and checks that both modules are assembled again; another value of
+# BOARD assembles them again too, and the same value twice only once.
 # Arguments: the build folder, the source folder.
 set -eu
 build=$1
@@ -42,6 +43,17 @@ make -C "$board" > "$scratch/touched.out" 2>&1 || { cat "$scratch/touched.out" >
 grep -q 'main.asm' "$scratch/touched.out" || fail "main.asm was not assembled again"
 grep -q 'io.asm' "$scratch/touched.out" || fail "io.asm was not assembled again"
 cmp "$board/board.hex" "$scratch/board1.hex" || fail "board.hex differs after touching the include"
+
+# Another value of BOARD: both modules are assembled again, for board 2; the same value once
+# more finds everything up to date.
+sleep 1
+make -C "$board" BOARD=2 > "$scratch/board2.out" 2>&1 || { cat "$scratch/board2.out" >&2; fail "the build for BOARD=2 failed"; }
+grep -q 'main.asm' "$scratch/board2.out" || fail "main.asm was not assembled again for BOARD=2"
+grep -q 'io.asm' "$scratch/board2.out" || fail "io.asm was not assembled again for BOARD=2"
+cmp "$board/board.hex" "$scratch/board2.hex" || fail "board.hex after make BOARD=2 differs from the image for board 2"
+make -C "$board" BOARD=2 > "$scratch/board2-again.out" 2>&1 || fail "the second make BOARD=2 failed"
+if grep -q 'ma85' "$scratch/board2-again.out"; then fail "make BOARD=2 assembled again with nothing changed"; fi
+cmp "$board/board.hex" "$scratch/board2.hex" || fail "board.hex changed on the second make BOARD=2"
 
 # The same sources for the other board, and the programs named as a copy elsewhere names them.
 make -s -C "$board" clean

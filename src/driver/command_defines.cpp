@@ -51,6 +51,29 @@ bool enterDefine(AssemblerState& s, const CommandDefine& define) {
   return !s.diag.lineErrorRecorded;
 }
 
+/// The first name that the value of define `index` refers to (the references from
+/// `firstReference` on) and that neither the assembler nor an earlier define defines; empty
+/// when there is none.
+std::string_view unknownName(const AssemblerState& s, const RunOptions& options, std::size_t index,
+                             std::size_t firstReference) {
+  const SymbolTable& t = s.symbols;
+  for (std::size_t r = firstReference; r < t.crossReferences.size(); ++r) {
+    const uint16_t number = t.crossReferences[r].symbolNumber;
+    for (const SymbolRecord& record : t.storage) {
+      if (record.symbolNumber != number) continue;
+      // The assembler's own names ($, CODE, DATA) are known before line 1; whether the value
+      // that uses them is a number is asked apart.
+      if (record.definitionLine == 0) break;
+      bool earlier = false;
+      for (std::size_t j = 0; j < index && !earlier; ++j)
+        earlier = sameName(makeSymbolName(options.defines[j].name), record.name);
+      if (!earlier) return nameView(record.name);
+      break;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 void enterCommandDefines(AssemblerState& s) {
@@ -84,10 +107,14 @@ std::string checkCommandDefines(const RunOptions& options, Platform& platform) {
   }
   if (options.defines.empty()) return "";
   // The values are expressions of the language: each is tried as the run will enter it, in a
-  // state of its own, through both passes (pass 2 reports what pass 1 lets pass).
+  // state of its own, through both passes (pass 2 reports what pass 1 lets pass). In the trial
+  // the n-th define stands on line n, so that the names its value refers to (noted as the
+  // cross-reference notes them) can be told apart: only the names of earlier defines are
+  // known before line 1 of the run.
   auto state = std::make_unique<AssemblerState>(platform);
   AssemblerState& s = *state;
   s.driver.options.defines = options.defines;
+  s.driver.crossReference = true;
   resetForModule(s);
   resetForPass(s);
   resetSymbolsForModule(s);
@@ -95,21 +122,40 @@ std::string checkCommandDefines(const RunOptions& options, Platform& platform) {
   for (const CommandDefine& define : options.defines)
     if (s.symbols.firstByName.find(makeSymbolName(define.name)) != nullptr)
       return "--define " + define.name + ": a name the assembler defines";
+  // A value that fails in pass 1 is refused in pass 2, where the names it uses are known first.
+  std::size_t pass1Failure = options.defines.size();
+  std::string pass1Error;
   for (int pass = 1; pass <= 2; ++pass) {
     if (pass == 2) {
       s.driver.passNumber = 2;
       resetForPass(s);
       startSymbolsPass2(s);
     }
-    for (const CommandDefine& define : options.defines) {
-      if (!enterDefine(s, define)) {
-        return "--define " + define.name + "=" + define.value + ": " +
-               std::string(s.diag.lineErrorMessage);
+    for (std::size_t i = 0; i < options.defines.size(); ++i) {
+      const CommandDefine& define = options.defines[i];
+      s.driver.linesAssembled = static_cast<uint16_t>(i + 1);
+      const std::size_t firstReference = s.symbols.crossReferences.size();
+      const bool entered = enterDefine(s, define);
+      if (pass == 1) {
+        if (!entered && pass1Failure == options.defines.size()) {
+          pass1Failure = i;
+          pass1Error = s.diag.lineErrorMessage;
+        }
+        continue;
       }
+      const std::string shown = "--define " + define.name + "=" + define.value + ": ";
+      std::string_view unknown = unknownName(s, options, i, firstReference);
+      if (unknown.empty() &&
+          s.diag.lineErrorMessage == errorInfo(ErrorCode::UndefinedSymbol).message)
+        unknown = s.diag.lineErrorItem;
+      if (!unknown.empty())
+        return shown + std::string(unknown) + " is not defined by an earlier --define";
+      if (i == pass1Failure) return shown + pass1Error;
+      if (!entered) return shown + std::string(s.diag.lineErrorMessage);
       // The names stand for numbers: a value that moves with its section ($, CODE) is not one.
       const SymbolRecord* record = s.symbols.labelRecord;
       if (record != nullptr && (record->kind & (kind::kRelocatable | kind::kExternal)) != 0)
-        return "--define " + define.name + "=" + define.value + ": the value is not absolute";
+        return shown + "the value is not absolute";
     }
   }
   return "";

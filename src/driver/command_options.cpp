@@ -85,7 +85,8 @@ constexpr OptionRow kOptionTable[] = {
     {"delete-on-error", 0, "", setDeleteOnError, "keep no object or library when the run fails"},
     {"depfile", 0, "FILE", setDepfile,
      "write a make rule: object and listing depend on\n"
-     "the source and every include file read"},
+     "the source and every include file read (FILE -:\n"
+     "standard output)"},
     {"diagnostics", 0, "", setDiagnostics,
      "also FILE:LINE:COLUMN: error: MESSAGE lines, and\nnotes and warnings, on stderr"},
     {"diagnostics-format", 0, "gnu|msvc", setDiagnosticsFormat,

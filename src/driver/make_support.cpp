@@ -32,6 +32,19 @@ void writeDependencyFile(AssemblerState& s) {
   // A deleted include file is then a target with nothing to do, not a missing prerequisite.
   for (const std::string& include : s.source.filesRead) text += makeEscaped(include) + ":\n";
 
+  // "-" stands for standard output, as for compilers: the rule goes where make or a script
+  // reads it (a file of that name is "./-").
+  if (name == "-") {
+    // A failure of standard output before the rule has been reported already.
+    const bool lostBefore = !s.platform.console.outputFailure().empty();
+    s.platform.console.write(text);
+    if (std::string failure = s.platform.console.outputFailure(); !failure.empty() && !lostBefore) {
+      s.platform.console.writeError("ma85: standard output: " + failure +
+                                    " (dependency rule incomplete)\n");
+      d.exitStatus = 1;
+    }
+    return;
+  }
   // The rule must not replace a file the run read or wrote.
   bool clash = sameFileName(s, name, d.inputFileName) || isOutputOfRun(s, name) ||
                sameFileName(s, name, d.objectFileName) ||

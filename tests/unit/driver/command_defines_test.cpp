@@ -19,7 +19,14 @@ TEST(CommandDefines, RefusedBeforeAnythingIsOpened) {
       {{"=1"}, "--define : not a name"},
       {{"A+B=1"}, "--define A+B: not a name"},
       {{"$"}, "--define $: not a name"},
-      {{"X=NOSUCH"}, "--define X=NOSUCH: UNDEFINED SYMBOL"},
+      // A value may use the names of earlier defines only: not a name defined later (even
+      // where both passes would agree on the value), not its own, and not one defined nowhere.
+      {{"X=NOSUCH"}, "--define X=NOSUCH: NOSUCH is not defined by an earlier --define"},
+      {{"V=BOARD", "--define", "BOARD=1"},
+       "--define V=BOARD: BOARD is not defined by an earlier --define"},
+      {{"A=1", "--define", "V=A+BOARD*0", "--define", "BOARD=1"},
+       "--define V=A+BOARD*0: BOARD is not defined by an earlier --define"},
+      {{"V=V+1"}, "--define V=V+1: V is not defined by an earlier --define"},
       {{"X="}, "--define X=: SYNTAX ERROR"},
       {{"X=(1"}, "--define X=(1: SYNTAX ERROR"},
       {{"X=1 2"}, "--define X=1 2: SYNTAX ERROR"},

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "object_test_util.h"
+#include "support/host_folder.h"
 
 namespace ma85::test {
 namespace {
@@ -295,8 +296,8 @@ TEST(ObjectDump, TruncationsAndBitFlipsAreBounded) {
   EXPECT_GT(refused, 0);
 }
 
-int runTool(const std::string& args, std::string& err) {
-  const std::string errFile = ::testing::TempDir() + "ma85dump_err.txt";
+int runTool(const Folder& folder, const std::string& args, std::string& err) {
+  const std::string errFile = (folder.path / "err.txt").string();
   const std::string cmd = std::string(MA85_DUMP_PATH) + " " + args + " >/dev/null 2>" + errFile;
   const int status = std::system(cmd.c_str());
   std::ifstream in(errFile);
@@ -305,15 +306,18 @@ int runTool(const std::string& args, std::string& err) {
 }
 
 TEST(ObjectDump, ToolExitStatus) {
-  const std::string good = ::testing::TempDir() + "ma85dump_good.obj";
-  const std::string bad = ::testing::TempDir() + "ma85dump_bad.obj";
+  // Every file of the test lies in a folder of its own, so that runs at the same time do not
+  // meet.
+  Folder folder;
+  const std::string good = (folder.path / "good.obj").string();
+  const std::string bad = (folder.path / "bad.obj").string();
   const Bytes f = noCodeModule();
   std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), f.size());
   std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), 0x1A3);
   std::string err;
-  EXPECT_EQ(runTool(good, err), 0);
+  EXPECT_EQ(runTool(folder, good, err), 0);
   EXPECT_EQ(err, "");
-  EXPECT_EQ(runTool(bad, err), 1);
+  EXPECT_EQ(runTool(folder, bad, err), 1);
   EXPECT_EQ(err, "ma85dump: truncated section table entry at offset 0x175\n");
   // A wrong call says what is wrong, as GNU programs do; "--" ends the options.
   constexpr const char* kTry = "\nTry 'ma85dump --help' for more information.\n";
@@ -331,25 +335,22 @@ TEST(ObjectDump, ToolExitStatus) {
       {"-- --help", "ma85dump: --help: No such file or directory"},
   };
   for (const Call& c : calls) {
-    const int status = runTool(c.args, err);
+    const int status = runTool(folder, c.args, err);
     const bool usage = c.error.find(": No such") == std::string::npos;
     EXPECT_EQ(status, usage ? 2 : 1) << c.args;
     EXPECT_EQ(err, c.error + (usage ? kTry : "\n")) << c.args;
   }
-  EXPECT_EQ(runTool("-- " + good, err), 0);
-  EXPECT_EQ(runTool(good + " --disassemble", err), 0) << err;
-  EXPECT_EQ(runTool(::testing::TempDir() + "no_such_file.obj", err), 1);
+  EXPECT_EQ(runTool(folder, "-- " + good, err), 0);
+  EXPECT_EQ(runTool(folder, good + " --disassemble", err), 0) << err;
+  EXPECT_EQ(runTool(folder, (folder.path / "no_such_file.obj").string(), err), 1);
   EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
   // --help: the usage on standard output, exit status 0.
-  const std::string helpFile = ::testing::TempDir() + "ma85dump_help.txt";
+  const std::string helpFile = (folder.path / "help.txt").string();
   const int help = std::system((std::string(MA85_DUMP_PATH) + " --help >" + helpFile).c_str());
   EXPECT_EQ(WIFEXITED(help) ? WEXITSTATUS(help) : -1, 0);
   std::ifstream helpText(helpFile);
   std::string usage((std::istreambuf_iterator<char>(helpText)), std::istreambuf_iterator<char>());
   EXPECT_EQ(usage.rfind("usage: ma85dump FILE\n", 0), 0u) << usage;
-  std::remove(helpFile.c_str());
-  std::remove(good.c_str());
-  std::remove(bad.c_str());
 }
 
 }  // namespace

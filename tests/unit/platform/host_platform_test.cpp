@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/file_names.h"
+#include "support/host_folder.h"
 
 namespace ma85 {
 namespace {
@@ -20,7 +21,12 @@ TEST(HostClock, SourceDateEpochFixesTheTimeInUtc) {
   HostClock clock;
   ::setenv("SOURCE_DATE_EPOCH", "1797930300", 1);
   EXPECT_EQ(makeDateText(clock.now()), "Tue Dec 22 2026 09:05");
-  ::setenv("SOURCE_DATE_EPOCH", "soon", 1);  // not a number: the real time is taken
+  EXPECT_EQ(clock.problem(), "");
+  ::setenv("SOURCE_DATE_EPOCH", "soon", 1);  // not a number: refused
+  EXPECT_EQ(clock.problem(),
+            "SOURCE_DATE_EPOCH: 'soon' is not a whole number of seconds from 0 to 253402300799");
+  ::setenv("SOURCE_DATE_EPOCH", "", 1);  // empty: the real time is taken
+  EXPECT_EQ(clock.problem(), "");
   EXPECT_NE(makeDateText(clock.now()), "Thu Jan  1 1970 00:00");
   if (old) {
     ::setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
@@ -30,8 +36,8 @@ TEST(HostClock, SourceDateEpochFixesTheTimeInUtc) {
 }
 
 TEST(HostFileSystem, CreateWriteSeekReadAndSameFile) {
-  fs::path dir = fs::temp_directory_path() / ("ma85_host_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test::Folder folder;
+  const fs::path& dir = folder.path;
   HostFileSystem files;
   const std::string a = (dir / "a.obj").string();
   FileHandle f = files.createTruncate(a);
@@ -51,7 +57,6 @@ TEST(HostFileSystem, CreateWriteSeekReadAndSameFile) {
   EXPECT_EQ(files.openReadWrite((dir / "missing.obj").string()), kNoFile);
   EXPECT_TRUE(files.remove(a));
   EXPECT_FALSE(fs::exists(a));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/host_platform.h"
+#include "support/host_folder.h"
 
 namespace ma85 {
 namespace {
@@ -350,9 +351,8 @@ class TerminalKeysProgram : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(TerminalKeysProgram, LeavesTheTerminalAsFound) {
   const ProgramCase& c = GetParam();
-  fs::path dir =
-      fs::temp_directory_path() / ("ma85_terminal_" + std::to_string(::getpid()) + "_" + c.name);
-  fs::create_directories(dir);
+  test::Folder folder;
+  const fs::path dir = folder.path;
   if (c.source) std::ofstream(dir / "prog.asm") << c.source;
   TerminalChild child([&dir](int) {
     if (::chdir(dir.c_str()) != 0) return 2;
@@ -372,7 +372,6 @@ TEST_P(TerminalKeysProgram, LeavesTheTerminalAsFound) {
     EXPECT_NE(child.output().find(answer, child.output().find(c.prompt)), std::string::npos);
   }
   EXPECT_TRUE(sameModes(modesOf(child.terminal()), child.found()));
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,3 @@
+	INCLUDE	a.asm
+	INCLUDE	b.asm
+	DB	A1,B1
