@@ -273,7 +273,11 @@ void resetExprForPass(AssemblerState& s) {
   s.expr.spacesSwitch = true;
 }
 void resetOperandsForLine(AssemblerState& s) {
-  s.expr.operands = {};
+  // the slots can only have changed through slot(), which notes it
+  if (s.expr.operandsTouched) {
+    s.expr.operands = {};
+    s.expr.operandsTouched = false;
+  }
   s.expr.operandSlot = 1;
 }
 

@@ -49,7 +49,13 @@ struct ExprState {
   bool lastTermConstant = false;  // the last term was a character constant
   bool operationApplied = false;  // an operation (not a parenthesis) was applied
 
-  OperandAttributes& slot(int n) { return operands[static_cast<std::size_t>(n)]; }
+  // Set by every access to a slot: a line that never reached one leaves nothing to clear.
+  bool operandsTouched = false;
+
+  OperandAttributes& slot(int n) {
+    operandsTouched = true;
+    return operands[static_cast<std::size_t>(n)];
+  }
   OperandAttributes& current() { return slot(operandSlot); }
 };
 
