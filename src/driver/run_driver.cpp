@@ -133,7 +133,9 @@ Step afterPass1(AssemblerState& s) {
     reportRunStop(s, kMissingEndmod.substr(1, kMissingEndmod.size() - 3), false);
     return endRun(s, kMissingEndmod);
   }
-  d.libraryFileName = libraryNameFor(d.objectFileName);
+  // An object file written in place on a device (/dev/null) takes the library as well.
+  d.libraryFileName =
+      s.object.objectTemporary.empty() ? d.objectFileName : libraryNameFor(d.objectFileName);
   // The library must not replace the source or the disk listing.
   if (d.multiModuleMode &&
       (sameFileName(s, d.libraryFileName, d.inputFileName) ||

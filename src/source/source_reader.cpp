@@ -334,12 +334,14 @@ std::string inFolder(std::string_view folder, const std::string& name) {
 
 /// Opens an include file. A name that does not open as written is looked for beside the file
 /// that holds the INCLUDE, then in each -I folder in order; an absolute name only as written.
-/// `found` receives the name that opened.
+/// Only a place where no file of the name is (or a folder) sends the search on: a file that is
+/// there but cannot be read ends it, so that no file further on stands in for it. `found`
+/// receives the name that opened, or the one whose failure ended the search.
 FileHandle openSearched(AssemblerState& s, const std::string& name, std::string& found) {
   FileSystem& files = s.platform.files;
   found = name;
   FileHandle file = files.openRead(name);
-  if (file != kNoFile || name.empty() || name[0] == '/') return file;
+  if (file != kNoFile || name.empty() || name[0] == '/' || !files.lastFailureMissing()) return file;
   std::vector<std::string> candidates;
   const std::string& holder = currentSourceName(s);
   const std::size_t slash = holder.rfind('/');
@@ -349,7 +351,7 @@ FileHandle openSearched(AssemblerState& s, const std::string& name, std::string&
   for (const std::string& candidate : candidates) {
     if (candidate == name) continue;
     file = files.openRead(candidate);
-    if (file != kNoFile) {
+    if (file != kNoFile || !files.lastFailureMissing()) {
       found = candidate;
       return file;
     }
@@ -437,7 +439,7 @@ void openInclude(AssemblerState& s) {
   FileHandle file = openSearched(s, name, found);
   if (file == kNoFile) {
     reportErrorAt(s, ErrorCode::NonExistentInclude, start, name);
-    noteFailureReason(s, name);
+    noteFailureReason(s, found);
     return;
   }
   if (found != name && isOutputOfRun(s, found)) {

@@ -59,8 +59,12 @@ class MemoryFileSystem : public FileSystem {
   FileHandle openRead(const std::string& name) override;
   FileHandle createTruncate(const std::string& name) override;
   FileHandle createOutput(const std::string& target, std::string& temporaryName) override;
+  OutputKind outputKind(const std::string& target) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::string lastError() override { return lastError_; }
+  bool lastFailureMissing() override {
+    return lastError_ == "No such file or directory" || lastError_ == "Is a directory";
+  }
   long read(FileHandle file, void* buffer, std::size_t count) override;
   long write(FileHandle file, const void* buffer, std::size_t count) override;
   int64_t seek(FileHandle file, int64_t offset, SeekFrom from) override;
@@ -80,6 +84,9 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> aliases;  // another spelling of the same file, or a link
   std::set<std::string> directories;           // names that are folders: neither read nor written
   std::set<std::string> devices;  // devices and FIFOs: written in place, what is written appends
+  /// Among the devices, those written front to back only (FIFOs, terminals): they cannot be
+  /// positioned.
+  std::set<std::string> sequential;
   /// Names whose reading fails ("Input/output error") once reads of them (all opens taken
   /// together) have delivered this many bytes; the end of the file is still found there.
   std::map<std::string, std::size_t> failReadAfter;
