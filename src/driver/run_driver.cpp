@@ -383,6 +383,11 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
     return 0;
   }
   args = args.subspan(parsed.next);
+  // A time for the headings that cannot be given stops the run before anything is written.
+  if (std::string problem = platform.clock.problem(); !problem.empty()) {
+    platform.console.writeError("ma85: " + problem + "\n");
+    return 1;
+  }
   std::unique_ptr<AssemblerState> state;
   try {
     if (std::string refused = checkCommandDefines(options, platform); !refused.empty()) {

@@ -116,6 +116,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalTime now() = 0;
+  /// Why the time asked for cannot be given (a bad SOURCE_DATE_EPOCH); empty when it can.
+  virtual std::string problem() { return {}; }
 };
 
 struct Platform {

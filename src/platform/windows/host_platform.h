@@ -87,6 +87,7 @@ class HostFileSystem : public FileSystem {
 class HostClock : public Clock {
  public:
   LocalTime now() override;
+  std::string problem() override;
 };
 
 class HostPlatform {

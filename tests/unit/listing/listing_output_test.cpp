@@ -106,5 +106,64 @@ TEST_F(OutputFixture, DiskBufferIsWrittenIn8191ByteBlocks) {
   EXPECT_EQ(disk().size(), 9000u);
 }
 
+/// A listed line printed through the disk's own way (printListingLine with what its fields are
+/// known to hold) and through the general writer, after the same text already in the block:
+/// both give the same file, written in the same blocks, and count the same lines.
+TEST(ListedLineToDisk, GivesWhatTheGeneralWriterGives) {
+  struct Case {
+    std::size_t before;  // characters already in the block
+    std::string line;
+    std::size_t plainEnd;
+    std::size_t tabs;
+    uint16_t width;
+  };
+  const std::string fields(30, 'f');
+  const std::string listed = fields + "\t" + "LOOP:\tMVI\tA,5\t; count\n";
+  const Case cases[] = {
+      {0, listed, 31, 1, 131},
+      {8191 - 40, listed, 31, 1, 131},                       // the block fills within the line
+      {8191 - 1 - (listed.size() - 1), listed, 31, 1, 131},  // ... at its last character
+      {8191 - (listed.size() - 1), listed, 31, 1, 131},      // ... with its CR
+      {8191 - 2 - (listed.size() - 1), listed, 31, 1, 131},  // by the line end
+      {100, listed, 31, 1, 60},  // the tabs may reach the folding column: general way
+      {100, listed, 31, 1, 40},  // folds
+      {100, fields + "\t" + "A\nB\n", 31, 1, 131},     // a line feed in the text: general way
+      {100, std::string(130, 'x') + "\n", 0, 0, 131},  // one short of the folding column
+      {100, std::string(131, 'x') + "\n", 0, 0, 131},  // reaches it
+      {100, "\n", 0, 0, 131},
+  };
+  for (const Case& c : cases) {
+    std::string files[2];
+    std::size_t written[2];
+    uint16_t lines[2];
+    for (int way = 0; way < 2; ++way) {
+      test::FakePlatform fake;
+      AssemblerState s{fake.platform};
+      s.driver.listingFile = fake.files.createTruncate("prog.lst");
+      s.driver.diskListingOpen = true;
+      s.driver.passNumber = 2;
+      s.driver.listingDestination = dest::kDisk;
+      s.listing.pageWidth = 0xFFFF;
+      printListing(s, std::string(c.before, 'b'));
+      s.listing.pageWidth = c.width;
+      if (way == 0) {
+        printListing(s, c.line);
+      } else {
+        s.listing.listingLine.append(c.line);
+        printListingLine(s, c.plainEnd, c.tabs);
+        EXPECT_TRUE(s.listing.listingLine.empty());
+      }
+      written[way] = fake.files.text("prog.lst").size();
+      lines[way] = s.listing.linesOnPage;
+      flushDiskListing(s);
+      files[way] = fake.files.text("prog.lst");
+    }
+    SCOPED_TRACE(testing::Message() << "before " << c.before << ", width " << c.width);
+    EXPECT_EQ(written[1], written[0]);
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(files[1], files[0]);
+  }
+}
+
 }  // namespace
 }  // namespace ma85

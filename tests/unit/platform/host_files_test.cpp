@@ -33,6 +33,29 @@ TEST(HostFiles, ReadOnlySourceAndIncludeAssemble) {
   EXPECT_EQ(f.get("prog.asm"), "        INCLUDE defs.asm\n        HLT\n");
 }
 
+TEST(HostFiles, BadSourceDateEpochStopsBeforeAnythingIsWritten) {
+  const char* values[] = {"99999999999999999999", "67768036191676799", "253402300800", "-1", "12h"};
+  for (const char* value : values) {
+    Folder f;
+    f.put("prog.asm", "        NOP\n");
+    f.put("prog.obj", "earlier object");
+    Outcome o =
+        run(f, std::string("SOURCE_DATE_EPOCH='") + value + "' \"$MA85\" -Q prog -D >out.txt");
+    EXPECT_EQ(o.status, 1) << value;
+    EXPECT_EQ(o.errors, std::string("ma85: SOURCE_DATE_EPOCH: '") + value +
+                            "' is not a whole number of seconds from 0 to 253402300799\n");
+    EXPECT_EQ(f.get("out.txt"), "") << value;
+    EXPECT_EQ(f.get("prog.obj"), "earlier object") << value;
+    EXPECT_EQ(f.names(), "out.txt prog.asm prog.obj ") << value;
+  }
+  // The last second of year 9999 is the latest time a heading can show.
+  Folder f;
+  f.put("prog.asm", "        NOP\n");
+  Outcome o = run(f, "SOURCE_DATE_EPOCH=253402300799 \"$MA85\" -Q prog -D >/dev/null");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(f.get("prog.lst").rfind("  Fri Dec 31 9999 23:59 ", 0), 0u) << f.get("prog.lst");
+}
+
 TEST(HostFiles, MissingListingFolderKeepsTheEarlierObject) {
   Folder f;
   f.put("prog.asm", "        NOP\n");
