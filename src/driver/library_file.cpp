@@ -52,16 +52,18 @@ bool writeLibraryInPlace(AssemblerState& s) {
 bool copyToLibrary(AssemblerState& s) {
   DriverState& d = s.driver;
   FileSystem& files = s.platform.files;
-  if (s.object.objectFile == kNoFile) {
-    s.platform.console.write("Rename File Error\n");
-    endRunWith(s, kDiskFullMessage);
-    return false;
-  }
-  // An object file written in place on a device (/dev/null) holds the library already.
-  if (s.object.objectTemporary.empty()) {
+  // An object written in place on a device (/dev/null) is the library itself when the library
+  // has its name (a device name takes no extension): there is nothing to rename.
+  const bool inPlace = s.object.objectFile != kNoFile && s.object.objectTemporary.empty();
+  if (inPlace && d.libraryFileName == d.objectFileName) {
     files.close(s.object.objectFile);
     s.object.objectFile = kNoFile;
     return true;
+  }
+  if (s.object.objectFile == kNoFile || inPlace) {
+    s.platform.console.write("Rename File Error\n");
+    endRunWith(s, kDiskFullMessage);
+    return false;
   }
   const OutputKind kind = files.outputKind(d.libraryFileName);
   if (kind == OutputKind::Device || kind == OutputKind::Sequential) {

@@ -106,11 +106,11 @@ Step setUpFirstModule(AssemblerState& s) {
     case setup::kNoMemory: return endRun(s, kNoMemory);
     default: return endRun(s, "");
   }
-  d.listingFileName = listingNameFor(d.objectFileName, d.listingDirectoryGiven, d.listingDirectory);
+  d.listingFileName = listingNameOf(s);
   if (d.listingDestination & dest::kDisk) {
     // The listing must not replace the source or the object file.
     if (sameFileName(s, d.listingFileName, d.inputFileName) ||
-        sameFileName(s, d.listingFileName, d.objectFileName))
+        sameOutput(s, d.listingFileName, d.objectFileName))
       return endRun(s, kIdenticalNames);
     d.listingFile = createOutput(s, d.listingFileName, d.listingTemporary);
     if (d.listingFile == kNoFile) {
@@ -133,13 +133,11 @@ Step afterPass1(AssemblerState& s) {
     reportRunStop(s, kMissingEndmod.substr(1, kMissingEndmod.size() - 3), false);
     return endRun(s, kMissingEndmod);
   }
-  // An object file written in place on a device (/dev/null) takes the library as well.
-  d.libraryFileName =
-      s.object.objectTemporary.empty() ? d.objectFileName : libraryNameFor(d.objectFileName);
+  d.libraryFileName = libraryNameOf(s);
   // The library must not replace the source or the disk listing.
   if (d.multiModuleMode &&
       (sameFileName(s, d.libraryFileName, d.inputFileName) ||
-       (d.diskListingOpen && sameFileName(s, d.libraryFileName, d.listingFileName))))
+       (d.diskListingOpen && sameOutput(s, d.libraryFileName, d.listingFileName))))
     return endRun(s, kIdenticalNames);
   if (d.multiModuleMode && !d.endmodSeen) {
     // The text after the last ENDMOD is assembled without listing or terminal output.

@@ -369,6 +369,14 @@ bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
   return same;
 }
 
+FileKind HostFileSystem::kindOf(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return FileKind::Other;
+  return S_ISCHR(st.st_mode)    ? FileKind::CharacterDevice
+         : S_ISFIFO(st.st_mode) ? FileKind::Fifo
+                                : FileKind::Other;
+}
+
 LocalTime HostClock::now() {
   // A reproducible build fixes the time (in UTC).
   const FixedTime fixed = readFixedTime(std::getenv("SOURCE_DATE_EPOCH"));

@@ -135,7 +135,7 @@ FileHandle MemoryFileSystem::createOutput(const std::string& target, std::string
 OutputKind MemoryFileSystem::outputKind(const std::string& target) {
   const std::string stored = canonical(target);
   if (directories.count(stored)) return OutputKind::Refused;
-  if (sequential.count(stored)) return OutputKind::Sequential;
+  if (sequential.count(stored) || fifos.count(stored)) return OutputKind::Sequential;
   return devices.count(stored) ? OutputKind::Device : OutputKind::File;
 }
 
@@ -200,7 +200,7 @@ long MemoryFileSystem::write(FileHandle file, const void* buffer, std::size_t co
 int64_t MemoryFileSystem::seek(FileHandle file, int64_t offset, SeekFrom from) {
   auto it = open_.find(file);
   if (it == open_.end()) return -1;
-  if (sequential.count(it->second.name)) {
+  if (sequential.count(it->second.name) || fifos.count(it->second.name)) {
     lastError_ = "Illegal seek";
     return -1;
   }
@@ -230,6 +230,12 @@ bool MemoryFileSystem::remove(const std::string& name) {
 
 bool MemoryFileSystem::sameFile(const std::string& a, const std::string& b) {
   return canonical(a) == canonical(b);
+}
+
+FileKind MemoryFileSystem::kindOf(const std::string& name) {
+  const std::string stored = canonical(name);
+  if (!devices.count(stored)) return FileKind::Other;
+  return fifos.count(stored) ? FileKind::Fifo : FileKind::CharacterDevice;
 }
 
 std::string MemoryFileSystem::text(const std::string& name) const {

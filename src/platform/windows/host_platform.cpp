@@ -267,6 +267,23 @@ bool HostFileSystem::rename(const std::string& from, const std::string& to) {
   return noted(moved != 0, moved == 0);
 }
 
+FileKind HostFileSystem::kindOf(const std::string& name) {
+  const std::wstring wide = wideText(name);
+  // A pipe is not opened to be asked: an opening would take one of its instances.
+  std::wstring prefix = wide.substr(0, 9);
+  for (wchar_t& c : prefix)
+    if (c == L'/') c = L'\\';
+  if (_wcsicmp(prefix.c_str(), L"\\\\.\\pipe\\") == 0) return FileKind::Fifo;
+  HANDLE h = ::CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FileKind::Other;
+  const DWORD type = ::GetFileType(h);
+  ::CloseHandle(h);
+  return type == FILE_TYPE_CHAR   ? FileKind::CharacterDevice
+         : type == FILE_TYPE_PIPE ? FileKind::Fifo
+                                  : FileKind::Other;
+}
+
 std::string HostFileSystem::lastError() {
   return lastReason_.empty() ? systemMessage(lastError_) : lastReason_;
 }

@@ -2,6 +2,7 @@
 // replace earlier files only once complete, and output that cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -220,6 +221,42 @@ TEST(HostFiles, LongestNamesAreOutputs) {
   EXPECT_EQ(f.get(object).substr(0, 1), "Z");
   EXPECT_EQ(f.get(image), ":0100000000FF\r\n:00000001FF\r\n");
   EXPECT_EQ(f.names(), image + " " + object + " p.asm ");
+}
+
+TEST(HostFiles, ADeviceOrFifoTakesNoExtension) {
+  Folder f;
+  f.put("p.asm", "        NOP\n        END\n");
+  std::string as;
+  // As nobody, so that no file could be made in /dev whatever the run did.
+  if (!unprivileged(f, as)) GTEST_SKIP() << "no setpriv";
+  struct Case {
+    const char* command;
+    int status;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"\"$MA85\" -Q p /dev/null -N", 0, ""},
+      {"\"$MA85\" -Q p /dev/null -D", 0, ""},
+      {"\"$MA85\" -Q /dev/null -N", 1, ""},  // the object would be the source
+      {"\"$MA85\" -Q p p.obj -N && \"$MA85LINK\" -o /dev/null p.obj", 0, ""},
+      // Standard input from a pipe is a FIFO.
+      {"cat p.obj | \"$MA85LINK\" /dev/stdin", 1,
+       "ma85link: /dev/stdin: the image would be written over the input /dev/stdin\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run(f, as + c.command + " >/dev/null");
+    EXPECT_EQ(o.status, c.status) << c.command << ": " << o.errors;
+    EXPECT_EQ(o.errors, c.errors) << c.command;
+  }
+  EXPECT_EQ(f.names(), "p.asm p.obj ");
+
+  // A FIFO as the source is read as named, without ".asm".
+  ASSERT_EQ(::mkfifo((f.path / "src").c_str(), 0666), 0);
+  Outcome fifo = run(f, "printf '        HLT\\n        END\\n' >src & " + as +
+                            "\"$MA85\" -Q src s.obj -N >/dev/null; status=$?; wait; exit $status");
+  EXPECT_EQ(fifo.status, 0) << fifo.errors;
+  EXPECT_NE(f.get("s.obj").find('\x76'), std::string::npos) << "HLT from the FIFO";
+  EXPECT_EQ(f.names(), "p.asm p.obj s.obj src ");
 }
 
 TEST(HostFiles, DeleteOnErrorThroughALinkRemovesWhatItPointsTo) {
