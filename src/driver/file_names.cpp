@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/device_names.h"
 #include "platform/path_rules.h"
 
 namespace ma85 {
@@ -30,6 +31,11 @@ void applyDefaultExtension(std::string& name, std::string_view extension) {
   }
   name.push_back('.');
   name.append(extension);
+}
+
+void applyDefaultExtension(FileSystem& files, std::string& name, std::string_view extension) {
+  if (!hasExtension(name) && isDeviceName(files, name)) return;
+  applyDefaultExtension(name, extension);
 }
 
 std::string derivedObjectName(std::string_view sourceName) {

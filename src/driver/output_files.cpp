@@ -2,6 +2,7 @@
 
 #include "driver/assembler_state.h"
 #include "driver/file_names.h"
+#include "platform/device_names.h"
 
 namespace ma85 {
 
@@ -42,7 +43,23 @@ bool isOutputOfRun(AssemblerState& s, const std::string& name) {
   const DriverState& d = s.driver;
   if (s.object.objectFile != kNoFile && sameFileName(s, name, d.objectFileName)) return true;
   if (d.diskListingOpen && sameFileName(s, name, d.listingFileName)) return true;
-  return d.multiModuleMode && sameFileName(s, name, libraryNameFor(d.objectFileName));
+  return d.multiModuleMode && sameFileName(s, name, libraryNameOf(s));
+}
+
+bool sameOutput(AssemblerState& s, const std::string& a, const std::string& b) {
+  return sameFileName(s, a, b) && s.platform.files.kindOf(a) != FileKind::CharacterDevice;
+}
+
+std::string listingNameOf(AssemblerState& s) {
+  const DriverState& d = s.driver;
+  return deviceOrDerived(
+      s.platform.files, d.objectFileName,
+      listingNameFor(d.objectFileName, d.listingDirectoryGiven, d.listingDirectory));
+}
+
+std::string libraryNameOf(AssemblerState& s) {
+  const std::string& object = s.driver.objectFileName;
+  return deviceOrDerived(s.platform.files, object, libraryNameFor(object));
 }
 
 bool sameFileName(AssemblerState& s, const std::string& a, const std::string& b) {

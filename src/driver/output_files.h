@@ -23,6 +23,16 @@ bool commitOutput(AssemblerState& s, FileHandle& file, std::string& temporaryNam
 
 /// True when the two names stand for one file (also one not created yet).
 bool sameFileName(AssemblerState& s, const std::string& a, const std::string& b);
+/// True when two outputs of the run would be one file. Outputs may share a character device
+/// (`/dev/null`): none of them replaces anything there.
+bool sameOutput(AssemblerState& s, const std::string& a, const std::string& b);
+
+/// The disk listing's name for the object file's (the listing directory taken into account).
+/// An object that is a device or FIFO used as given has its listing there too, where that
+/// name is also one; so has its library.
+std::string listingNameOf(AssemblerState& s);
+/// The library's name for the object file's.
+std::string libraryNameOf(AssemblerState& s);
 /// True when `name` stands for a file this run writes: the object file, the disk listing while
 /// it is open, the library of a multi-module source.
 bool isOutputOfRun(AssemblerState& s, const std::string& name);

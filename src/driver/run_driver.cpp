@@ -106,11 +106,11 @@ Step setUpFirstModule(AssemblerState& s) {
     case setup::kNoMemory: return endRun(s, kNoMemory);
     default: return endRun(s, "");
   }
-  d.listingFileName = listingNameFor(d.objectFileName, d.listingDirectoryGiven, d.listingDirectory);
+  d.listingFileName = listingNameOf(s);
   if (d.listingDestination & dest::kDisk) {
     // The listing must not replace the source or the object file.
     if (sameFileName(s, d.listingFileName, d.inputFileName) ||
-        sameFileName(s, d.listingFileName, d.objectFileName))
+        sameOutput(s, d.listingFileName, d.objectFileName))
       return endRun(s, kIdenticalNames);
     d.listingFile = createOutput(s, d.listingFileName, d.listingTemporary);
     if (d.listingFile == kNoFile) {
@@ -133,11 +133,11 @@ Step afterPass1(AssemblerState& s) {
     reportRunStop(s, kMissingEndmod.substr(1, kMissingEndmod.size() - 3), false);
     return endRun(s, kMissingEndmod);
   }
-  d.libraryFileName = libraryNameFor(d.objectFileName);
+  d.libraryFileName = libraryNameOf(s);
   // The library must not replace the source or the disk listing.
   if (d.multiModuleMode &&
       (sameFileName(s, d.libraryFileName, d.inputFileName) ||
-       (d.diskListingOpen && sameFileName(s, d.libraryFileName, d.listingFileName))))
+       (d.diskListingOpen && sameOutput(s, d.libraryFileName, d.listingFileName))))
     return endRun(s, kIdenticalNames);
   if (d.multiModuleMode && !d.endmodSeen) {
     // The text after the last ENDMOD is assembled without listing or terminal output.
@@ -381,6 +381,11 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
     return 0;
   }
   args = args.subspan(parsed.next);
+  // A time for the headings that cannot be given stops the run before anything is written.
+  if (std::string problem = platform.clock.problem(); !problem.empty()) {
+    platform.console.writeError("ma85: " + problem + "\n");
+    return 1;
+  }
   std::unique_ptr<AssemblerState> state;
   try {
     if (std::string refused = checkCommandDefines(options, platform); !refused.empty()) {

@@ -6,6 +6,7 @@
 #include "driver/console_input.h"
 #include "driver/file_names.h"
 #include "driver/output_files.h"
+#include "platform/device_names.h"
 #include "source/source_reader.h"
 #include "statement/char_class.h"
 
@@ -17,6 +18,12 @@ constexpr std::string_view kSignOn =
     "\n                   8085 Macro Assembler  -  Version 4.02a \n"
     "                ma85, a macro cross-assembler for the 8085\n\n";
 constexpr std::string_view kEndOfInput = "\nEnd of console input\n";
+
+/// The object name made from the source name. A source that is a device or a FIFO used as
+/// given gives its own name, which is then refused as the source's.
+std::string objectNameFor(AssemblerState& s, const std::string& sourceName) {
+  return deviceOrDerived(s.platform.files, sourceName, derivedObjectName(sourceName));
+}
 
 char charAt(std::string_view text, std::size_t i) {
   return i < text.size() ? text[i] : '\0';
@@ -102,7 +109,7 @@ int setUpFromCommandLine(AssemblerState& s, std::size_t next) {
     return setup::kStop;
   }
   d.inputFileName = args[next++];
-  applyDefaultExtension(d.inputFileName, "asm");
+  applyDefaultExtension(s.platform.files, d.inputFileName, "asm");
   openSource(s);
   if (s.source.main.file == kNoFile) {
     reportMissingSource(s);
@@ -111,10 +118,10 @@ int setUpFromCommandLine(AssemblerState& s, std::size_t next) {
 
   bool derived = next >= args.size() || charAt(args[next], 0) == '-';
   if (derived) {
-    d.objectFileName = derivedObjectName(d.inputFileName);
+    d.objectFileName = objectNameFor(s, d.inputFileName);
   } else {
     d.objectFileName = args[next++];
-    applyDefaultExtension(d.objectFileName, "obj");
+    applyDefaultExtension(s.platform.files, d.objectFileName, "obj");
   }
   if (sameNames(s, d.inputFileName, d.objectFileName,
                 std::min(d.inputFileName.size(), d.objectFileName.size()))) {
@@ -225,14 +232,14 @@ int setUpFromConsole(AssemblerState& s) {
     s.platform.console.write("\nInput  Filename : ");
     if (!readConsoleLine(s)) break;
     d.inputFileName = d.consoleLine;
-    applyDefaultExtension(d.inputFileName, "asm");
+    applyDefaultExtension(s.platform.files, d.inputFileName, "asm");
     s.platform.console.write("Output Filename : ");
     if (!readConsoleLine(s)) break;
     if (d.consoleLine.empty()) {
-      d.objectFileName = derivedObjectName(d.inputFileName);
+      d.objectFileName = objectNameFor(s, d.inputFileName);
     } else {
       d.objectFileName = d.consoleLine;
-      applyDefaultExtension(d.objectFileName, "obj");
+      applyDefaultExtension(s.platform.files, d.objectFileName, "obj");
     }
     openSource(s);
     if (s.source.main.file == kNoFile) {

@@ -7,6 +7,7 @@
 #include "link/image_output.h"
 #include "link/link_listing.h"
 #include "link/linker.h"
+#include "platform/device_names.h"
 #include "platform/path_rules.h"
 #include "platform/whole_files.h"
 
@@ -284,7 +285,9 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
     const char* ext = format == ImageFormat::Binary     ? ".bin"
                       : format == ImageFormat::SRecords ? ".s19"
                                                         : ".hex";
-    cl.output = withExtension(cl.files.front(), ext);
+    // A first input that is a device or FIFO used as given names the image as it is, and is
+    // then refused as an input written over.
+    cl.output = deviceOrDerived(files, cl.files.front(), withExtension(cl.files.front(), ext));
   }
   const bool toStandardOutput = cl.output == kStandardOutput;
   const bool mapToStandardOutput = cl.map == kStandardOutput;

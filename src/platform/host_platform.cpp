@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/fixed_time.h"
 #include "platform/pending_outputs.h"
 
 extern char** environ;
@@ -349,20 +350,26 @@ bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
   return same;
 }
 
+FileKind HostFileSystem::kindOf(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return FileKind::Other;
+  return S_ISCHR(st.st_mode)    ? FileKind::CharacterDevice
+         : S_ISFIFO(st.st_mode) ? FileKind::Fifo
+                                : FileKind::Other;
+}
+
 LocalTime HostClock::now() {
+  // A reproducible build fixes the time (in UTC).
+  const FixedTime fixed = readFixedTime(std::getenv("SOURCE_DATE_EPOCH"));
+  if (fixed.given) return utcTime(fixed.seconds);
   std::time_t t = std::time(nullptr);
   std::tm tm{};
-  // A reproducible build fixes the time (in UTC); a value that is not a number is ignored.
-  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  char* end = nullptr;
-  long long fixed = epoch && *epoch ? std::strtoll(epoch, &end, 10) : 0;
-  if (end && *end == '\0' && fixed >= 0) {
-    t = static_cast<std::time_t>(fixed);
-    gmtime_r(&t, &tm);
-  } else {
-    localtime_r(&t, &tm);
-  }
+  localtime_r(&t, &tm);
   return LocalTime{tm.tm_wday, tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min};
+}
+
+std::string HostClock::problem() {
+  return readFixedTime(std::getenv("SOURCE_DATE_EPOCH")).problem;
 }
 
 }  // namespace ma85

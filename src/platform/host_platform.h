@@ -60,6 +60,7 @@ class HostFileSystem : public FileSystem {
   bool remove(const std::string& name) override;
   bool removeOutput(const std::string& name) override;
   bool sameFile(const std::string& a, const std::string& b) override;
+  FileKind kindOf(const std::string& name) override;
 
  private:
   /// Notes errno of a failed call for lastError and passes the result on.
@@ -77,6 +78,7 @@ class HostFileSystem : public FileSystem {
 class HostClock : public Clock {
  public:
   LocalTime now() override;
+  std::string problem() override;
 };
 
 class HostPlatform {

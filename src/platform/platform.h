@@ -40,6 +40,10 @@ inline constexpr FileHandle kNoFile = -1;
 
 enum class SeekFrom { Start, Current, End };
 
+/// What an existing name stands for, as far as the naming of files goes: a character device or
+/// a FIFO takes no extension. Other is anything else: a file, a folder, or no file at all.
+enum class FileKind { Other, CharacterDevice, Fifo };
+
 /// The one file policy of all the programs:
 /// - an input is a regular file, a FIFO or a character device; anything else (a directory
 ///   above all) is refused as if it could not be opened, with its reason ("Is a directory");
@@ -86,6 +90,8 @@ class FileSystem {
   /// another spelling, a hard or a symbolic link), or, for a name not yet existing, the same
   /// name in the same folder.
   virtual bool sameFile(const std::string& a, const std::string& b) = 0;
+  /// Whether `name` stands for an existing character device or FIFO (links followed).
+  virtual FileKind kindOf(const std::string& name) = 0;
 };
 
 struct LocalTime {
@@ -101,6 +107,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalTime now() = 0;
+  /// Why the time asked for cannot be given (a bad SOURCE_DATE_EPOCH); empty when it can.
+  virtual std::string problem() { return {}; }
 };
 
 struct Platform {

@@ -221,6 +221,12 @@ bool MemoryFileSystem::sameFile(const std::string& a, const std::string& b) {
   return canonical(a) == canonical(b);
 }
 
+FileKind MemoryFileSystem::kindOf(const std::string& name) {
+  const std::string stored = canonical(name);
+  if (!devices.count(stored)) return FileKind::Other;
+  return fifos.count(stored) ? FileKind::Fifo : FileKind::CharacterDevice;
+}
+
 std::string MemoryFileSystem::text(const std::string& name) const {
   auto it = files.find(name);
   return it == files.end() ? std::string() : it->second;

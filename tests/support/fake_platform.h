@@ -68,6 +68,7 @@ class MemoryFileSystem : public FileSystem {
   void close(FileHandle file) override;
   bool remove(const std::string& name) override;
   bool sameFile(const std::string& a, const std::string& b) override;
+  FileKind kindOf(const std::string& name) override;
 
   bool exists(const std::string& name) const { return files.count(name) != 0; }
   std::string text(const std::string& name) const;
@@ -80,6 +81,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> aliases;  // another spelling of the same file, or a link
   std::set<std::string> directories;           // names that are folders: neither read nor written
   std::set<std::string> devices;  // devices and FIFOs: written in place, what is written appends
+  std::set<std::string> fifos;    // of the devices, those that are FIFOs
   /// Names whose reading fails ("Input/output error") once reads of them (all opens taken
   /// together) have delivered this many bytes; the end of the file is still found there.
   std::map<std::string, std::size_t> failReadAfter;

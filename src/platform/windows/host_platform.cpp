@@ -12,6 +12,7 @@
 #include <ctime>
 #include <cwchar>
 
+#include "platform/fixed_time.h"
 #include "platform/pending_outputs.h"
 #include "platform/windows/host_names.h"
 #include "platform/windows/windows_text.h"
@@ -238,6 +239,23 @@ bool HostFileSystem::rename(const std::string& from, const std::string& to) {
   return noted(moved != 0, moved == 0);
 }
 
+FileKind HostFileSystem::kindOf(const std::string& name) {
+  const std::wstring wide = wideText(name);
+  // A pipe is not opened to be asked: an opening would take one of its instances.
+  std::wstring prefix = wide.substr(0, 9);
+  for (wchar_t& c : prefix)
+    if (c == L'/') c = L'\\';
+  if (_wcsicmp(prefix.c_str(), L"\\\\.\\pipe\\") == 0) return FileKind::Fifo;
+  HANDLE h = ::CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FileKind::Other;
+  const DWORD type = ::GetFileType(h);
+  ::CloseHandle(h);
+  return type == FILE_TYPE_CHAR   ? FileKind::CharacterDevice
+         : type == FILE_TYPE_PIPE ? FileKind::Fifo
+                                  : FileKind::Other;
+}
+
 std::string HostFileSystem::lastError() {
   return lastReason_.empty() ? systemMessage(lastError_) : lastReason_;
 }
@@ -306,20 +324,16 @@ bool HostFileSystem::sameFile(const std::string& a, const std::string& b) {
 }
 
 LocalTime HostClock::now() {
-  // A reproducible build fixes the time (in UTC); a value that is not a number is ignored.
-  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  char* end = nullptr;
-  long long fixed = epoch && *epoch ? std::strtoll(epoch, &end, 10) : 0;
-  if (end && *end == '\0' && fixed >= 0) {
-    const __time64_t t = static_cast<__time64_t>(fixed);
-    std::tm tm{};
-    if (_gmtime64_s(&tm, &t) == 0)
-      return LocalTime{tm.tm_wday,        tm.tm_mday, tm.tm_mon + 1,
-                       tm.tm_year + 1900, tm.tm_hour, tm.tm_min};
-  }
+  // A reproducible build fixes the time (in UTC).
+  const FixedTime fixed = readFixedTime(std::getenv("SOURCE_DATE_EPOCH"));
+  if (fixed.given) return utcTime(fixed.seconds);
   SYSTEMTIME st;
   ::GetLocalTime(&st);
   return LocalTime{st.wDayOfWeek, st.wDay, st.wMonth, st.wYear, st.wHour, st.wMinute};
+}
+
+std::string HostClock::problem() {
+  return readFixedTime(std::getenv("SOURCE_DATE_EPOCH")).problem;
 }
 
 HostPlatform::HostPlatform() : platform_{console_, printer_, files_, clock_} {

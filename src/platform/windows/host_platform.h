@@ -64,6 +64,7 @@ class HostFileSystem : public FileSystem {
   void close(FileHandle file) override;
   bool remove(const std::string& name) override;
   bool sameFile(const std::string& a, const std::string& b) override;
+  FileKind kindOf(const std::string& name) override;
 
  private:
   /// Opens an existing name and refuses it unless it is a file of a kind the policy accepts:
@@ -85,6 +86,7 @@ class HostFileSystem : public FileSystem {
 class HostClock : public Clock {
  public:
   LocalTime now() override;
+  std::string problem() override;
 };
 
 class HostPlatform {

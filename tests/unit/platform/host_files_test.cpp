@@ -2,6 +2,7 @@
 // replace earlier files only once complete, and output that cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,6 +32,29 @@ TEST(HostFiles, ReadOnlySourceAndIncludeAssemble) {
   std::string object = f.get("prog.obj");
   EXPECT_NE(object.find(std::string("\x01\x01\x00", 3)), std::string::npos) << "NOP from defs.asm";
   EXPECT_EQ(f.get("prog.asm"), "        INCLUDE defs.asm\n        HLT\n");
+}
+
+TEST(HostFiles, BadSourceDateEpochStopsBeforeAnythingIsWritten) {
+  const char* values[] = {"99999999999999999999", "67768036191676799", "253402300800", "-1", "12h"};
+  for (const char* value : values) {
+    Folder f;
+    f.put("prog.asm", "        NOP\n");
+    f.put("prog.obj", "earlier object");
+    Outcome o =
+        run(f, std::string("SOURCE_DATE_EPOCH='") + value + "' \"$MA85\" -Q prog -D >out.txt");
+    EXPECT_EQ(o.status, 1) << value;
+    EXPECT_EQ(o.errors, std::string("ma85: SOURCE_DATE_EPOCH: '") + value +
+                            "' is not a whole number of seconds from 0 to 253402300799\n");
+    EXPECT_EQ(f.get("out.txt"), "") << value;
+    EXPECT_EQ(f.get("prog.obj"), "earlier object") << value;
+    EXPECT_EQ(f.names(), "out.txt prog.asm prog.obj ") << value;
+  }
+  // The last second of year 9999 is the latest time a heading can show.
+  Folder f;
+  f.put("prog.asm", "        NOP\n");
+  Outcome o = run(f, "SOURCE_DATE_EPOCH=253402300799 \"$MA85\" -Q prog -D >/dev/null");
+  EXPECT_EQ(o.status, 0) << o.errors;
+  EXPECT_EQ(f.get("prog.lst").rfind("  Fri Dec 31 9999 23:59 ", 0), 0u) << f.get("prog.lst");
 }
 
 TEST(HostFiles, MissingListingFolderKeepsTheEarlierObject) {
@@ -197,6 +221,42 @@ TEST(HostFiles, LongestNamesAreOutputs) {
   EXPECT_EQ(f.get(object).substr(0, 1), "Z");
   EXPECT_EQ(f.get(image), ":0100000000FF\r\n:00000001FF\r\n");
   EXPECT_EQ(f.names(), image + " " + object + " p.asm ");
+}
+
+TEST(HostFiles, ADeviceOrFifoTakesNoExtension) {
+  Folder f;
+  f.put("p.asm", "        NOP\n        END\n");
+  std::string as;
+  // As nobody, so that no file could be made in /dev whatever the run did.
+  if (!unprivileged(f, as)) GTEST_SKIP() << "no setpriv";
+  struct Case {
+    const char* command;
+    int status;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {"\"$MA85\" -Q p /dev/null -N", 0, ""},
+      {"\"$MA85\" -Q p /dev/null -D", 0, ""},
+      {"\"$MA85\" -Q /dev/null -N", 1, ""},  // the object would be the source
+      {"\"$MA85\" -Q p p.obj -N && \"$MA85LINK\" -o /dev/null p.obj", 0, ""},
+      // Standard input from a pipe is a FIFO.
+      {"cat p.obj | \"$MA85LINK\" /dev/stdin", 1,
+       "ma85link: /dev/stdin: the image would be written over the input /dev/stdin\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run(f, as + c.command + " >/dev/null");
+    EXPECT_EQ(o.status, c.status) << c.command << ": " << o.errors;
+    EXPECT_EQ(o.errors, c.errors) << c.command;
+  }
+  EXPECT_EQ(f.names(), "p.asm p.obj ");
+
+  // A FIFO as the source is read as named, without ".asm".
+  ASSERT_EQ(::mkfifo((f.path / "src").c_str(), 0666), 0);
+  Outcome fifo = run(f, "printf '        HLT\\n        END\\n' >src & " + as +
+                            "\"$MA85\" -Q src s.obj -N >/dev/null; status=$?; wait; exit $status");
+  EXPECT_EQ(fifo.status, 0) << fifo.errors;
+  EXPECT_NE(f.get("s.obj").find('\x76'), std::string::npos) << "HLT from the FIFO";
+  EXPECT_EQ(f.names(), "p.asm p.obj s.obj src ");
 }
 
 TEST(HostFiles, DeleteOnErrorThroughALinkRemovesWhatItPointsTo) {

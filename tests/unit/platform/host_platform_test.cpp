@@ -21,7 +21,12 @@ TEST(HostClock, SourceDateEpochFixesTheTimeInUtc) {
   HostClock clock;
   ::setenv("SOURCE_DATE_EPOCH", "1797930300", 1);
   EXPECT_EQ(makeDateText(clock.now()), "Tue Dec 22 2026 09:05");
-  ::setenv("SOURCE_DATE_EPOCH", "soon", 1);  // not a number: the real time is taken
+  EXPECT_EQ(clock.problem(), "");
+  ::setenv("SOURCE_DATE_EPOCH", "soon", 1);  // not a number: refused
+  EXPECT_EQ(clock.problem(),
+            "SOURCE_DATE_EPOCH: 'soon' is not a whole number of seconds from 0 to 253402300799");
+  ::setenv("SOURCE_DATE_EPOCH", "", 1);  // empty: the real time is taken
+  EXPECT_EQ(clock.problem(), "");
   EXPECT_NE(makeDateText(clock.now()), "Thu Jan  1 1970 00:00");
   if (old) {
     ::setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
