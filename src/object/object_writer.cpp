@@ -142,12 +142,20 @@ namespace {
 /// The usual line: code, perhaps its relocation and external records, and nothing else staged.
 /// When all of it stays below the block mark, no run would write the buffer, and the records go
 /// in as one block. False when the line needs the general path.
+/// A line without code that staged nothing has only its operand records dropped.
 bool putPlainCodeLine(AssemblerState& s) {
   ObjectState& o = s.object;
   const std::size_t n = s.line.lineCodeLength;
-  if (n == 0 || !o.sectionSelectBuffer.empty() || s.sections.commentRecordPending ||
-      !o.locationBuffer.empty() || !o.listingLinkRecords.empty())
+  if (!o.sectionSelectBuffer.empty() || s.sections.commentRecordPending ||
+      !o.listingLinkRecords.empty())
     return false;
+  if (n == 0) {
+    // operand records belong to code bytes; without code they describe nothing
+    o.relocationRecords.clear();
+    o.externalRecords.clear();
+    return true;
+  }
+  if (!o.locationBuffer.empty()) return false;
   ObjectBuffer& buffer = o.objectBuffer;
   const std::size_t relocations = o.relocationRecords.size();
   const std::size_t externals = o.externalRecords.size();
@@ -178,11 +186,9 @@ bool putPlainCodeLine(AssemblerState& s) {
   return true;
 }
 
-}  // namespace
-
-void emitLineRecords(AssemblerState& s) {
+/// Every other line, record by record.
+[[gnu::noinline]] void emitStagedRecords(AssemblerState& s) {
   ObjectState& o = s.object;
-  if (putPlainCodeLine(s)) return;
   putRecords(s, o.sectionSelectBuffer);
   if (s.sections.commentRecordPending) {
     uint8_t comment[kCommentRecordMaxSize];
@@ -202,6 +208,12 @@ void emitLineRecords(AssemblerState& s) {
   o.relocationRecords.clear();
   o.externalRecords.clear();
   putRecords(s, o.listingLinkRecords);
+}
+
+}  // namespace
+
+void emitLineRecords(AssemblerState& s) {
+  if (!putPlainCodeLine(s)) emitStagedRecords(s);
 }
 
 void clearLineRecords(AssemblerState& s) {

@@ -183,26 +183,22 @@ enum class CopyResult { LineComplete, StreamEnded };
   return raw != 0;
 }
 
-/// The first line feed of the `count` bytes from `from`, a position in the stream's buffer, or
-/// null. Most lines are short: the first 32 bytes are searched in two 16-byte compares, which
-/// the buffer's room past its block always allows; a longer search goes on with memchr.
+/// The first line feed of the `count` bytes from `from`, or null. Most lines are short: up to
+/// 64 bytes are searched 16 at a time (within the data: nothing past it is read), and what is
+/// left, a long line or the last bytes of a block, with memchr.
 const uint8_t* findLineFeed(const uint8_t* from, std::size_t count) {
+  std::size_t at = 0;
 #if defined(__SSE2__)
-  constexpr std::size_t kWindow = 32;
-  static_assert(sizeof(SourceStream::buffer) >= kSourceBlockSize + kWindow);
+  constexpr std::size_t kStep = 16;
+  constexpr std::size_t kReach = 64;
   const __m128i feed = _mm_set1_epi8(kLineFeed);
-  const auto low = static_cast<uint32_t>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), feed)));
-  const auto high = static_cast<uint32_t>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)), feed)));
-  uint32_t found = low | (high << 16);
-  if (count < kWindow) found &= (uint32_t{1} << count) - 1;  // what lies past the data
-  if (found != 0) return from + std::countr_zero(found);
-  if (count <= kWindow) return nullptr;
-  return static_cast<const uint8_t*>(std::memchr(from + kWindow, kLineFeed, count - kWindow));
-#else
-  return static_cast<const uint8_t*>(std::memchr(from, kLineFeed, count));
+  for (; at < kReach && count - at >= kStep; at += kStep) {
+    const auto found = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)), feed)));
+    if (found != 0) return from + at + std::countr_zero(found);
+  }
 #endif
+  return static_cast<const uint8_t*>(std::memchr(from + at, kLineFeed, count - at));
 }
 
 /// Copies characters into sourceLine until a line feed ends the line or the file has no more

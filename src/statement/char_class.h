@@ -28,15 +28,20 @@ inline bool isQuotedAlone(const LineState& line, std::size_t i) {
   return before == after && (before == '\'' || before == '"');
 }
 
-/// The predicates ask about the character at position i of the current line.
+/// The predicates ask about the character at position i of the current line. The line feed
+/// ends everything at once: it stands only at the line's end (or is what lies past it), so no
+/// quote pair can hold it.
 inline bool isFieldEnd(const LineState& line, std::size_t i) {
-  return isFieldEndChar(line.at(i)) && !isQuotedAlone(line, i);
+  const char c = line.at(i);
+  return c == '\n' || (isFieldEndChar(c) && !isQuotedAlone(line, i));
 }
 inline bool isListEnd(const LineState& line, std::size_t i) {
-  return isListEndChar(line.at(i)) && !isQuotedAlone(line, i);
+  const char c = line.at(i);
+  return c == '\n' || (isListEndChar(c) && !isQuotedAlone(line, i));
 }
 inline bool isOperandEnd(const LineState& line, std::size_t i) {
-  return isOperandEndChar(line.at(i)) && !isQuotedAlone(line, i);
+  const char c = line.at(i);
+  return c == '\n' || (isOperandEndChar(c) && !isQuotedAlone(line, i));
 }
 
 /// Moves the operand cursor over blanks and tabs.

@@ -32,21 +32,21 @@ struct LineState {
   std::array<uint8_t, kLineCodeSize> lineCode{};
   uint16_t lineCodeLength = 0;
 
-  // Per-line listing and checking flags.
+  // Per-line listing and checking flags, side by side: the line loop clears them together.
   bool noAddressLine = false;
   bool listSwitchLine = false;
-  bool suppressListing = false;
   bool noOperandFlag = false;
   bool byteDataLine = false;
   bool wordDataLine = false;
+  bool showConditionDepth = false;
   bool showValue = false;
+  bool stringData = false;  // the data directive's operand was a bare string
+  bool showStartAddress = false;
+  bool addressRecordLine = false;
+  bool suppressListing = false;
   Int80 listedValue;
   uint16_t listedSegment = 0;
-  bool showStartAddress = false;
   Int80 lineStartAddress;
-  bool showConditionDepth = false;
-  bool addressRecordLine = false;
-  bool stringData = false;  // the data directive's operand was a bare string
 
   // COMMENT block.
   bool commentBlock = false;
