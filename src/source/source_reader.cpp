@@ -62,7 +62,7 @@ void findNextZero(SourceStream& stream, std::size_t position) {
   for (;;) {
     if (have == stream.copyRoom) {
       // the file has grown since its size was asked for
-      std::unique_ptr<uint8_t[]> larger(new uint8_t[2 * stream.copyRoom]);
+      std::shared_ptr<uint8_t[]> larger(new uint8_t[2 * stream.copyRoom]);
       std::memcpy(larger.get(), stream.copy.get(), have);
       stream.copy = std::move(larger);
       stream.copyRoom *= 2;
@@ -220,9 +220,12 @@ const uint8_t* findLineFeed(const uint8_t* from, std::size_t count) {
   return CopyResult::StreamEnded;
 }
 
-/// A file newly taken by a stream: nothing of it is read yet.
+/// A file newly taken by a stream: nothing of it is read yet. Its copy gets room of its own,
+/// since the room of the copy before may be shared with the store of include files.
 void takeFile(SourceStream& stream, FileHandle file) {
   stream.file = file;
+  stream.copy.reset();
+  stream.copyRoom = 0;
   stream.copySize = 0;
   stream.at = 0;
   stream.copied = false;
@@ -232,7 +235,7 @@ void takeFile(SourceStream& stream, FileHandle file) {
 /// Closes the innermost include file; reading goes on in the file that held its INCLUDE.
 void closeInclude(AssemblerState& s) {
   SourceState& src = s.source;
-  s.platform.files.close(src.include.file);
+  if (src.include.file != kNoFile) s.platform.files.close(src.include.file);
   takeFile(src.include, kNoFile);
   src.includeEnded = false;
   if (src.outerIncludes.empty()) {
@@ -328,18 +331,24 @@ std::string inFolder(std::string_view folder, const std::string& name) {
   return path + name;
 }
 
+/// The folder of the file that holds the INCLUDE, as the search looks beside it ("" for none).
+std::string holderFolder(const AssemblerState& s) {
+  const std::string& holder = currentSourceName(s);
+  const std::size_t slash = holder.rfind('/');
+  return slash == std::string::npos ? std::string() : holder.substr(0, slash + 1);
+}
+
 /// Opens an include file. A name that does not open as written is looked for beside the file
-/// that holds the INCLUDE, then in each -I folder in order; an absolute name only as written.
-/// `found` receives the name that opened.
-FileHandle openSearched(AssemblerState& s, const std::string& name, std::string& found) {
+/// that holds the INCLUDE (in `holder`), then in each -I folder in order; an absolute name only
+/// as written. `found` receives the name that opened.
+FileHandle openSearched(AssemblerState& s, const std::string& name, const std::string& holder,
+                        std::string& found) {
   FileSystem& files = s.platform.files;
   found = name;
   FileHandle file = files.openRead(name);
   if (file != kNoFile || name.empty() || name[0] == '/') return file;
   std::vector<std::string> candidates;
-  const std::string& holder = currentSourceName(s);
-  const std::size_t slash = holder.rfind('/');
-  if (slash != std::string::npos) candidates.push_back(inFolder(holder.substr(0, slash + 1), name));
+  if (!holder.empty()) candidates.push_back(inFolder(holder, name));
   for (const std::string& folder : s.driver.options.includeDirs)
     candidates.push_back(inFolder(folder, name));
   for (const std::string& candidate : candidates) {
@@ -351,6 +360,35 @@ FileHandle openSearched(AssemblerState& s, const std::string& name, std::string&
     }
   }
   return kNoFile;
+}
+
+/// The copy of an include file read earlier in the run under this name from this folder.
+const IncludeCopy* findIncludeCopy(const AssemblerState& s, const std::string& name,
+                                   const std::string& holder) {
+  for (const IncludeCopy& copy : s.source.includeCopies)
+    if (copy.written == name && copy.holder == holder) return &copy;
+  return nullptr;
+}
+
+/// Reads the newly opened include file whole and closes it; its copy is kept for the run.
+void readIncludeOnce(AssemblerState& s, const std::string& name, std::string holder) {
+  SourceState& src = s.source;
+  SourceStream& stream = src.include;
+  copyFile(s, stream);
+  s.platform.files.close(stream.file);
+  stream.file = kNoFile;
+  src.includeCopies.push_back(IncludeCopy{name, std::move(holder), src.includeName, stream.copy,
+                                          stream.copySize, stream.readFailed, stream.readError});
+}
+
+/// The include stream takes its lines from a copy read earlier in the run.
+void takeIncludeCopy(SourceStream& stream, const IncludeCopy& copy) {
+  takeFile(stream, kNoFile);
+  stream.copy = copy.bytes;
+  stream.copySize = copy.size;
+  stream.copied = true;
+  stream.readFailed = copy.readFailed;
+  stream.readError = copy.readError;
 }
 
 /// True when `found` is the main file or an include file being read: a file that would include
@@ -429,22 +467,33 @@ void openInclude(AssemblerState& s) {
     reportRunStop(s, errorInfo(ErrorCode::IncludeIsOutput).message, true);
     return;
   }
+  // A file read before in the run is not opened again: a pipe would give nothing the second
+  // time, a FIFO would wait for another writer.
+  std::string holder = holderFolder(s);
+  const IncludeCopy* copy = findIncludeCopy(s, name, holder);
   std::string found;
-  FileHandle file = openSearched(s, name, found);
-  if (file == kNoFile) {
-    reportErrorAt(s, ErrorCode::NonExistentInclude, start, name);
-    noteFailureReason(s, name);
-    return;
+  FileHandle file = kNoFile;
+  if (copy != nullptr) {
+    found = copy->found;
+  } else {
+    file = openSearched(s, name, holder, found);
+    if (file == kNoFile) {
+      reportErrorAt(s, ErrorCode::NonExistentInclude, start, name);
+      noteFailureReason(s, name);
+      return;
+    }
   }
+  auto refuse = [&](ErrorCode code) {
+    if (file != kNoFile) s.platform.files.close(file);
+    reportError(s, code);
+  };
   if (found != name && isOutputOfRun(s, found)) {
-    s.platform.files.close(file);
-    reportError(s, ErrorCode::IncludeIsOutput);
+    refuse(ErrorCode::IncludeIsOutput);
     s.driver.fatalStop = true;
     return;
   }
   if (options.nestedIncludes && includesItself(s, found)) {
-    s.platform.files.close(file);
-    reportError(s, ErrorCode::IllegalNestedInclude);
+    refuse(ErrorCode::IllegalNestedInclude);
     return;
   }
   if (src.includeActive) {
@@ -458,9 +507,14 @@ void openInclude(AssemblerState& s) {
     src.foundElsewhere = found;
     src.foundLine = s.driver.linesAssembled;
   }
-  takeFile(src.include, file);
-  src.include.lineNumber = 0;
   src.includeName = std::move(found);
+  if (copy != nullptr) {
+    takeIncludeCopy(src.include, *copy);
+  } else {
+    takeFile(src.include, file);
+    readIncludeOnce(s, name, std::move(holder));
+  }
+  src.include.lineNumber = 0;
   src.includeActive = true;
   makeEmpty(src.include);
 }

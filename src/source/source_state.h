@@ -25,7 +25,8 @@ struct SourceStream {
   uint32_t lineNumber = 0;   // lines handed out from this file so far
   // The whole file, read once when its first block is asked for; blocks, pass 2 and the
   // rewinds of a multi-module source are taken from it. `at` is the reading position in it.
-  std::unique_ptr<uint8_t[]> copy;  // room for copyRoom bytes, of which copySize hold the file
+  // An include file's copy is shared with the run's store of include files (IncludeCopy).
+  std::shared_ptr<uint8_t[]> copy;  // room for copyRoom bytes, of which copySize hold the file
   std::size_t copySize = 0;
   std::size_t copyRoom = 0;
   std::size_t at = 0;
@@ -42,6 +43,19 @@ struct OuterInclude {
   bool ended = false;  // its last line was the INCLUDE
 };
 
+/// An include file as it was read, once in the run: every later INCLUDE that names it from the
+/// same folder (pass 2, each module, a second INCLUDE) takes its lines from here, so that a pipe
+/// or a FIFO is read once and a file gives the same lines to both passes.
+struct IncludeCopy {
+  std::string written;  // the name as the INCLUDE wrote it
+  std::string holder;   // the folder of the file that held the INCLUDE, as the search uses it
+  std::string found;    // the name it opened under
+  std::shared_ptr<uint8_t[]> bytes;
+  std::size_t size = 0;
+  bool readFailed = false;
+  std::string readError;
+};
+
 /// Include files nest at most this deep with --nested-includes (the main file not counted).
 inline constexpr std::size_t kIncludeLevels = 16;
 
@@ -55,6 +69,7 @@ struct SourceState {
   std::string includeName;                  // the include file's name as it was opened
   std::vector<OuterInclude> outerIncludes;  // the include files that hold it, outermost first
   std::vector<std::string> filesRead;       // every include file opened in the run, once each
+  std::vector<IncludeCopy> includeCopies;   // every include file read in the run
   // An INCLUDE that the search satisfied under another name: that name, for the listing of its
   // line (foundLine: the line number it belongs to in this pass).
   std::string foundElsewhere;

@@ -45,13 +45,12 @@ TEST(InputFailure, AReadFailingWithinAFileEndsTheRunWithItsReason) {
   struct Case {
     const char* name;
     const char* failing;
-    std::size_t after;
-    bool secondPass;
+    std::size_t after;  // the bytes read before the failing read
   };
   const Case cases[] = {
-      {"source, first pass", "prog.asm", 8192, false},
-      {"include, first pass", "inc.asm", 20, false},
-      {"include, second pass", "inc.asm", 20, true},
+      {"source, first pass", "prog.asm", 8192},
+      {"include, first pass", "inc.asm", 20},
+      {"include in a block after the first", "inc.asm", 8192 + 20},
   };
   for (const Case& c : cases) {
     FakePlatform fake;
@@ -60,9 +59,7 @@ TEST(InputFailure, AReadFailingWithinAFileEndsTheRunWithItsReason) {
     fake.files.files["prog.obj"] = "earlier object";
     fake.files.files["prog.lst"] = "earlier listing";
     const std::map<std::string, std::string> before = fake.files.files;
-    // Pass 1 reads each file through once.
-    const std::size_t size = before.at(c.failing).size();
-    fake.files.failReadAfter[c.failing] = c.secondPass ? size + c.after : c.after;
+    fake.files.failReadAfter[c.failing] = c.after;
     EXPECT_EQ(runAssembler(std::vector<std::string>{"-Q", "prog", "-D"}, fake.platform), 1)
         << c.name;
     EXPECT_EQ(fake.console.errors, std::string("ma85: ") + c.failing + ": Input/output error\n")
@@ -71,15 +68,21 @@ TEST(InputFailure, AReadFailingWithinAFileEndsTheRunWithItsReason) {
   }
 }
 
-// The source is read once, in pass 1: pass 2 takes it from that copy, so a read that would
-// fail after the whole file has been read never happens.
-TEST(InputFailure, TheSourceIsNotReadAgainInPassTwo) {
-  FakePlatform fake;
-  fake.files.files["prog.asm"] = bigSource();
-  fake.files.failReadAfter["prog.asm"] = fake.files.files["prog.asm"].size();
-  EXPECT_EQ(runAssembler(std::vector<std::string>{"-Q", "prog", "-N"}, fake.platform), 0);
-  EXPECT_EQ(fake.console.errors, "");
-  EXPECT_TRUE(fake.files.exists("prog.obj"));
+// The source and each include file are read once, in pass 1: pass 2 and a second INCLUDE of
+// the same file take them from that copy, so a read that would fail after the whole file has
+// been read never happens.
+TEST(InputFailure, NoFileIsReadAgainInPassTwo) {
+  for (const char* failing : {"prog.asm", "inc.asm"}) {
+    FakePlatform fake;
+    fake.files.files["prog.asm"] =
+        "        INCLUDE inc.asm\n" + bigSource() + "        INCLUDE inc.asm\n";
+    fake.files.files["inc.asm"] = bigSource();
+    fake.files.failReadAfter[failing] = fake.files.files[failing].size();
+    EXPECT_EQ(runAssembler(std::vector<std::string>{"-Q", "prog", "-N"}, fake.platform), 0)
+        << failing;
+    EXPECT_EQ(fake.console.errors, "") << failing;
+    EXPECT_TRUE(fake.files.exists("prog.obj")) << failing;
+  }
 }
 
 }  // namespace

@@ -34,6 +34,33 @@ TEST(HostFiles, ReadOnlySourceAndIncludeAssemble) {
   EXPECT_EQ(f.get("prog.asm"), "        INCLUDE defs.asm\n        HLT\n");
 }
 
+TEST(HostFiles, AnIncludeFromAPipeOrFifoIsReadOnce) {
+  // A pipe: pass 2 has the lines pass 1 read.
+  Folder f;
+  f.put("m.asm", "        INCLUDE /dev/stdin\n        DB V\n        END\n");
+  Outcome o = run(f, "printf 'V EQU 7\\n' | \"$MA85\" -Q m -N >out.txt");
+  EXPECT_EQ(o.status, 0) << o.errors << f.get("out.txt");
+  EXPECT_EQ(o.errors, "");
+  EXPECT_EQ(f.get("out.txt"), "");
+  EXPECT_NE(f.get("m.obj").find(std::string("\x01\x01\x07", 3)), std::string::npos);
+  // A FIFO, included in two modules: each pass of each module takes the one reading. The
+  // writer gives up when the FIFO is not opened; the assembler when it waits for a second one.
+  Folder g;
+  ASSERT_EQ(::mkfifo((g.path / "i.asm").c_str(), 0600), 0);
+  g.put("lib.asm",
+        "        MODULE A\n        INCLUDE i.asm\n        DB V\n        ENDMOD\n"
+        "        MODULE B\n        INCLUDE i.asm\n        DB V+1\n        ENDMOD\n");
+  o = run(g,
+          "timeout 20 sh -c \"printf 'V EQU 5\\n' >i.asm\" & timeout 20 \"$MA85\" -Q lib -N "
+          ">out.txt; s=$?; wait; exit $s");
+  EXPECT_EQ(o.status, 0) << o.errors << g.get("out.txt");
+  EXPECT_EQ(o.errors, "");
+  EXPECT_EQ(g.get("out.txt"), "");
+  const std::string library = g.get("lib.pak");
+  EXPECT_NE(library.find(std::string("\x01\x01\x05", 3)), std::string::npos);
+  EXPECT_NE(library.find(std::string("\x01\x01\x06", 3)), std::string::npos);
+}
+
 TEST(HostFiles, BadSourceDateEpochStopsBeforeAnythingIsWritten) {
   const char* values[] = {"99999999999999999999", "67768036191676799", "253402300800", "-1", "12h"};
   for (const char* value : values) {

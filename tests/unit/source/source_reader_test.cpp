@@ -121,6 +121,25 @@ TEST_P(ReaderTable, GivesTheLines) {
 INSTANTIATE_TEST_SUITE_P(Source, ReaderTable, ::testing::ValuesIn(kReaderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The line feed is searched in steps of 16 bytes up to 64, then further on: lines of every
+// length around those steps, at every offset from a block's end, come back whole.
+TEST(SourceReader, LinesOfEveryLengthAcrossBlocks) {
+  std::string file;
+  std::vector<std::string> expected;
+  for (int round = 0; round < 7; ++round) {
+    for (std::size_t length = 0; length <= 130; ++length) {
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i)
+        line.push_back(static_cast<char>('a' + (i + round) % 26));
+      file += line + "\n";
+      expected.push_back(line);
+    }
+  }
+  expected.push_back("");  // the last block is ended by a line feed of its own
+  Reader r(Files{{"prog.asm", file}});
+  EXPECT_EQ(r.all(), expected);
+}
+
 TEST(SourceReader, BinaryFileEndsWithShortLines) {
   std::string binary;
   for (int i = 0; i < 40000; ++i) binary.push_back(static_cast<char>((i * 7919) & 0xFF));
