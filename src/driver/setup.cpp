@@ -95,9 +95,22 @@ void reportMissingSource(AssemblerState& s) {
   writeFailureReason(s, s.driver.inputFileName);
 }
 
-FileHandle createObjectFile(AssemblerState& s) {
-  s.object.objectFile = createOutput(s, s.driver.objectFileName, s.object.objectTemporary);
-  return s.object.objectFile;
+/// Creates the object file; kNoFile when that fails, after its reason is written. The object
+/// file is completed out of order (the header last), so an output written front to back only
+/// is refused before anything is opened.
+FileHandle createObjectFile(AssemblerState& s, std::string_view consoleText) {
+  const std::string& name = s.driver.objectFileName;
+  std::string reason;
+  if (s.platform.files.outputKind(name) == OutputKind::Sequential) {
+    reason = "cannot write an object to a pipe or a terminal";
+  } else {
+    s.object.objectFile = createOutput(s, name, s.object.objectTemporary);
+    if (s.object.objectFile != kNoFile) return s.object.objectFile;
+    reason = s.platform.files.lastError();
+  }
+  s.platform.console.write(consoleText);
+  s.platform.console.writeError("ma85: " + name + ": " + reason + "\n");
+  return kNoFile;
 }
 
 int setUpFromCommandLine(AssemblerState& s, std::size_t next) {
@@ -128,12 +141,9 @@ int setUpFromCommandLine(AssemblerState& s, std::size_t next) {
     s.platform.console.write("Input and Output Filenames are Indentical\n");
     return setup::kStop;
   }
-  if (createObjectFile(s) == kNoFile) {
-    s.platform.console.write(derived ? "Can't Create Object File \n"
-                                     : "Can't Create Object File\n");
-    writeFailureReason(s, d.objectFileName);
+  if (createObjectFile(s, derived ? "Can't Create Object File \n" : "Can't Create Object File\n") ==
+      kNoFile)
     return setup::kObjectFileTrouble;
-  }
 
   if (next >= args.size() || charAt(args[next], 0) != '-') {
     d.listingMode = mode::kErrorsOnly;
@@ -252,11 +262,8 @@ int setUpFromConsole(AssemblerState& s) {
       s.source.main.file = kNoFile;
       continue;
     }
-    if (createObjectFile(s) == kNoFile) {
-      s.platform.console.write("Can't Create Object File\n");
-      writeFailureReason(s, d.objectFileName);
+    if (createObjectFile(s, "Can't Create Object File\n") == kNoFile)
       return setup::kObjectFileTrouble;
-    }
     return setup::kGoOn;
   }
   s.platform.console.write(kEndOfInput);

@@ -108,15 +108,48 @@ struct ReferenceGroups {
   }
 };
 
-/// A 16-bit number as "%5u" would write it: right-aligned in 5 columns.
+/// A 16-bit number as "%5u" would write it, right-aligned in 5 columns, after `Blanks` blanks.
+template <std::size_t Blanks>
 void appendNumber(ListingLine& out, uint16_t value) {
-  char text[5] = {' ', ' ', ' ', ' ', ' '};
-  int at = 5;
+  char text[Blanks + 5];
+  std::memset(text, ' ', sizeof text);
+  std::size_t at = sizeof text;
   do {
     text[--at] = static_cast<char>('0' + value % 10);
     value = static_cast<uint16_t>(value / 10);
   } while (value != 0);
-  out.append(text, 5);
+  out.appendFixed<sizeof text>(text);
+}
+
+/// The name field: the name (its bytes before the first zero) and blanks to its 32 columns,
+/// made eight bytes at a time.
+void appendNameField(ListingLine& out, const SymbolName& name) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  constexpr uint64_t kHigh = 0x8080808080808080;
+  constexpr uint64_t kBlanks = 0x2020202020202020;
+  char text[kNameSize];
+  bool ended = false;  // the name has ended in an earlier word
+  for (std::size_t i = 0; i < kNameSize; i += 8) {
+    uint64_t word = kBlanks;
+    if (!ended) {
+      std::memcpy(&word, name.data() + i, 8);
+      const uint64_t zeros = ~(((word & kLow7) + kLow7) | word) & kHigh;
+      if (zeros != 0) {
+        // The bytes before the first zero are kept.
+        const int kept = (std::endian::native == std::endian::little ? std::countr_zero(zeros)
+                                                                     : std::countl_zero(zeros)) /
+                         8;
+        const uint64_t keep = kept == 0 ? 0
+                              : std::endian::native == std::endian::little
+                                  ? ~uint64_t{0} >> (64 - 8 * kept)
+                                  : ~uint64_t{0} << (64 - 8 * kept);
+        word = (word & keep) | (kBlanks & ~keep);
+        ended = true;
+      }
+    }
+    std::memcpy(text + i, &word, 8);
+  }
+  out.appendFixed<kNameSize>(text);
 }
 
 /// Stages one record of the debug part in lineCode, writes it to the object file and empties
@@ -157,14 +190,12 @@ bool listSymbolLine(AssemblerState& s, const SymbolRecord& r, std::span<const ui
   ListingLine& out = s.listing.listingLine;
   const bool linkListing = s.object.linkListing;
   if (r.definitionLine == 0) {
-    out += "  Pre";
+    out.appendFixed<5>("  Pre");
   } else {
-    appendNumber(out, r.definitionLine);
+    appendNumber<0>(out, r.definitionLine);
   }
-  out.append(4, ' ');
-  const std::string_view name = nameView(r.name);
-  out += name;
-  out.append(kNameSize - name.size(), ' ');
+  out.appendFixed<4>("    ");
+  appendNameField(out, r.name);
   out.push_back((r.kind & (kind::kEqu | kind::kSet)) ? '=' : ' ');
 
   // In link-listing mode p is where the value field (column 42) stands in the disk listing.
@@ -172,14 +203,14 @@ bool listSymbolLine(AssemblerState& s, const SymbolRecord& r, std::span<const ui
   if (r.kind & kind::kExternal) {
     // "External" starts two columns into the value field.
     if (linkListing) writeExternalPosition(s, r, p + 2);
-    out += "  External  ";
+    out.appendFixed<12>("  External  ");
   } else {
     // The position of the blank just before the four digits.
     if (linkListing && (r.kind & kind::kRelocatable)) writeValuePosition(s, r, p + 1);
-    out += "  ";
+    out.appendFixed<2>("  ");
     hexByte(s, r.value.byte(1));
     hexByte(s, r.value.byte(0));
-    out.append(6, ' ');
+    out.appendFixed<6>("      ");
   }
 
   const unsigned perLine = s.listing.referencesPerLine;
@@ -194,8 +225,7 @@ bool listSymbolLine(AssemblerState& s, const SymbolRecord& r, std::span<const ui
       count = 0;
     }
     ++count;
-    out += "  ";
-    appendNumber(out, line);
+    appendNumber<2>(out, line);
   }
   out.push_back('\n');
   printListingLine(s, 0, 0);

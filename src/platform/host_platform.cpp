@@ -273,6 +273,20 @@ FileHandle HostFileSystem::createOutput(const std::string& target, std::string& 
   return kNoFile;
 }
 
+OutputKind HostFileSystem::outputKind(const std::string& target) {
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return OutputKind::File;
+  if (S_ISFIFO(st.st_mode)) return OutputKind::Sequential;
+  if (!S_ISCHR(st.st_mode)) return OutputKind::Refused;
+  // A terminal or a line printer cannot be positioned, /dev/null can. Opening a device to ask
+  // does not wait and does not make a terminal the controlling one.
+  int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return OutputKind::Device;  // createOutput gives the reason
+  const bool positioned = ::lseek(fd, 0, SEEK_CUR) >= 0;
+  ::close(fd);
+  return positioned ? OutputKind::Device : OutputKind::Sequential;
+}
+
 bool HostFileSystem::rename(const std::string& from, const std::string& to) {
   int result = ::rename(from.c_str(), followLinks(to).c_str());
   if (result == 0) forgetPendingOutput(from);
@@ -281,6 +295,11 @@ bool HostFileSystem::rename(const std::string& from, const std::string& to) {
 
 std::string HostFileSystem::lastError() {
   return lastReason_.empty() ? std::string(std::strerror(lastErrno_)) : lastReason_;
+}
+
+bool HostFileSystem::lastFailureMissing() {
+  return lastReason_.empty() &&
+         (lastErrno_ == ENOENT || lastErrno_ == ENOTDIR || lastErrno_ == EISDIR);
 }
 
 long HostFileSystem::read(FileHandle file, void* buffer, std::size_t count) {

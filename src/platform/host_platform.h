@@ -50,8 +50,10 @@ class HostFileSystem : public FileSystem {
   FileHandle openRead(const std::string& name) override;
   FileHandle createTruncate(const std::string& name) override;
   FileHandle createOutput(const std::string& target, std::string& temporaryName) override;
+  OutputKind outputKind(const std::string& target) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::string lastError() override;
+  bool lastFailureMissing() override;
   long read(FileHandle file, void* buffer, std::size_t count) override;
   long write(FileHandle file, const void* buffer, std::size_t count) override;
   int64_t seek(FileHandle file, int64_t offset, SeekFrom from) override;

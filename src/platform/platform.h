@@ -40,6 +40,14 @@ inline constexpr FileHandle kNoFile = -1;
 
 enum class SeekFrom { Start, Current, End };
 
+/// What an output of a name would be, links followed.
+enum class OutputKind {
+  File,        // a regular file, or no file yet: written under a temporary name, then renamed
+  Device,      // a device that can be positioned (/dev/null): written in place
+  Sequential,  // a FIFO, a pipe, a terminal or another device written front to back only
+  Refused,     // a folder, a socket: never an output
+};
+
 /// What an existing name stands for, as far as the naming of files goes: a character device or
 /// a FIFO takes no extension. Other is anything else: a file, a folder, or no file at all.
 enum class FileKind { Other, CharacterDevice, Fifo };
@@ -69,11 +77,18 @@ class FileSystem {
   /// is a device or a FIFO is opened itself, and `temporaryName` is left empty. The temporary
   /// file is removed should a signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) end the process.
   virtual FileHandle createOutput(const std::string& target, std::string& temporaryName) = 0;
+  /// The kind of output `target` stands for, found without opening a FIFO (which would wait
+  /// for its reader). An output written out of order, such as an object file, cannot be
+  /// Sequential.
+  virtual OutputKind outputKind(const std::string& target) = 0;
   /// Gives file `from` the name `to`, replacing a file of that name in one step (a symbolic
   /// link `to` keeps pointing where it did: the file it points to is replaced).
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   /// Why the last operation that failed did so ("Permission denied").
   virtual std::string lastError() = 0;
+  /// True when the last failure was that the name leads to no file, or to a folder: a search
+  /// may try the next place. Any other (Permission denied) is a file there that cannot be had.
+  virtual bool lastFailureMissing() = 0;
   /// Bytes read (0 at end of file), or -1 on error.
   virtual long read(FileHandle file, void* buffer, std::size_t count) = 0;
   /// Bytes written; fewer than asked means the device is full or failing.

@@ -340,13 +340,15 @@ std::string holderFolder(const AssemblerState& s) {
 
 /// Opens an include file. A name that does not open as written is looked for beside the file
 /// that holds the INCLUDE (in `holder`), then in each -I folder in order; an absolute name only
-/// as written. `found` receives the name that opened.
+/// as written. Only a place where no file of the name is (or a folder) sends the search on: a
+/// file that is there but cannot be read ends it, so that no file further on stands in for it.
+/// `found` receives the name that opened, or the one whose failure ended the search.
 FileHandle openSearched(AssemblerState& s, const std::string& name, const std::string& holder,
                         std::string& found) {
   FileSystem& files = s.platform.files;
   found = name;
   FileHandle file = files.openRead(name);
-  if (file != kNoFile || name.empty() || name[0] == '/') return file;
+  if (file != kNoFile || name.empty() || name[0] == '/' || !files.lastFailureMissing()) return file;
   std::vector<std::string> candidates;
   if (!holder.empty()) candidates.push_back(inFolder(holder, name));
   for (const std::string& folder : s.driver.options.includeDirs)
@@ -354,7 +356,7 @@ FileHandle openSearched(AssemblerState& s, const std::string& name, const std::s
   for (const std::string& candidate : candidates) {
     if (candidate == name) continue;
     file = files.openRead(candidate);
-    if (file != kNoFile) {
+    if (file != kNoFile || !files.lastFailureMissing()) {
       found = candidate;
       return file;
     }
@@ -479,7 +481,7 @@ void openInclude(AssemblerState& s) {
     file = openSearched(s, name, holder, found);
     if (file == kNoFile) {
       reportErrorAt(s, ErrorCode::NonExistentInclude, start, name);
-      noteFailureReason(s, name);
+      noteFailureReason(s, found);
       return;
     }
   }

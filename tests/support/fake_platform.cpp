@@ -132,6 +132,13 @@ FileHandle MemoryFileSystem::createOutput(const std::string& target, std::string
   return next_++;
 }
 
+OutputKind MemoryFileSystem::outputKind(const std::string& target) {
+  const std::string stored = canonical(target);
+  if (directories.count(stored)) return OutputKind::Refused;
+  if (sequential.count(stored) || fifos.count(stored)) return OutputKind::Sequential;
+  return devices.count(stored) ? OutputKind::Device : OutputKind::File;
+}
+
 bool MemoryFileSystem::rename(const std::string& from, const std::string& to) {
   std::string f = canonical(from), t = canonical(to);
   auto it = files.find(f);
@@ -193,6 +200,10 @@ long MemoryFileSystem::write(FileHandle file, const void* buffer, std::size_t co
 int64_t MemoryFileSystem::seek(FileHandle file, int64_t offset, SeekFrom from) {
   auto it = open_.find(file);
   if (it == open_.end()) return -1;
+  if (sequential.count(it->second.name) || fifos.count(it->second.name)) {
+    lastError_ = "Illegal seek";
+    return -1;
+  }
   int64_t base = from == SeekFrom::Start     ? 0
                  : from == SeekFrom::Current ? static_cast<int64_t>(it->second.pos)
                                              : static_cast<int64_t>(files[it->second.name].size());

@@ -59,8 +59,12 @@ class MemoryFileSystem : public FileSystem {
   FileHandle openRead(const std::string& name) override;
   FileHandle createTruncate(const std::string& name) override;
   FileHandle createOutput(const std::string& target, std::string& temporaryName) override;
+  OutputKind outputKind(const std::string& target) override;
   bool rename(const std::string& from, const std::string& to) override;
   std::string lastError() override { return lastError_; }
+  bool lastFailureMissing() override {
+    return lastError_ == "No such file or directory" || lastError_ == "Is a directory";
+  }
   long read(FileHandle file, void* buffer, std::size_t count) override;
   long write(FileHandle file, const void* buffer, std::size_t count) override;
   int64_t seek(FileHandle file, int64_t offset, SeekFrom from) override;
@@ -82,6 +86,9 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> directories;           // names that are folders: neither read nor written
   std::set<std::string> devices;  // devices and FIFOs: written in place, what is written appends
   std::set<std::string> fifos;    // of the devices, those that are FIFOs
+  /// Of the devices, others written front to back only (terminals). These and the FIFOs
+  /// cannot be positioned.
+  std::set<std::string> sequential;
   /// Names whose reading fails ("Input/output error") once reads of them (all opens taken
   /// together) have delivered this many bytes; the end of the file is still found there.
   std::map<std::string, std::size_t> failReadAfter;

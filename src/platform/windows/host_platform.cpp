@@ -232,6 +232,34 @@ FileHandle HostFileSystem::createOutput(const std::string& target, std::string& 
   return kNoFile;
 }
 
+OutputKind HostFileSystem::outputKind(const std::string& target) {
+  const std::wstring file = finalName(wideText(target));
+  if (isFolder(file)) return OutputKind::Refused;
+  // Opening a named pipe would connect to it: its name alone tells.
+  if (file.size() > 9 &&
+      (file.compare(0, 9, L"\\\\.\\pipe\\") == 0 || file.compare(0, 9, L"\\\\.\\PIPE\\") == 0))
+    return OutputKind::Sequential;
+  // Opened without access, only to be asked what it is.
+  HANDLE h = ::CreateFileW(file.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return OutputKind::File;  // createOutput gives the reason
+  OutputKind kind = OutputKind::File;
+  switch (::GetFileType(h)) {
+    case FILE_TYPE_DISK: break;
+    case FILE_TYPE_PIPE: kind = OutputKind::Sequential; break;
+    case FILE_TYPE_CHAR: {
+      // NUL can be positioned, the console and a serial port cannot.
+      LARGE_INTEGER zero{};
+      kind = ::SetFilePointerEx(h, zero, nullptr, FILE_CURRENT) ? OutputKind::Device
+                                                                : OutputKind::Sequential;
+      break;
+    }
+    default: kind = OutputKind::Refused; break;
+  }
+  ::CloseHandle(h);
+  return kind;
+}
+
 bool HostFileSystem::rename(const std::string& from, const std::string& to) {
   const BOOL moved = ::MoveFileExW(wideText(from).c_str(), finalName(wideText(to)).c_str(),
                                    MOVEFILE_REPLACE_EXISTING);
@@ -258,6 +286,12 @@ FileKind HostFileSystem::kindOf(const std::string& name) {
 
 std::string HostFileSystem::lastError() {
   return lastReason_.empty() ? systemMessage(lastError_) : lastReason_;
+}
+
+bool HostFileSystem::lastFailureMissing() {
+  if (!lastReason_.empty()) return lastReason_ == "Is a directory";
+  return lastError_ == ERROR_FILE_NOT_FOUND || lastError_ == ERROR_PATH_NOT_FOUND ||
+         lastError_ == ERROR_INVALID_NAME;
 }
 
 long HostFileSystem::read(FileHandle file, void* buffer, std::size_t count) {

@@ -41,14 +41,14 @@ TEST(DeviceNames, ADeviceOrFifoTakesNoExtension) {
        0,
        {"lst/nul.lst", "nul", "pipe", "prog.asm", "src"},
        ""},
-      // Two outputs in one FIFO would be mixed: they are refused as one file.
+      // An object is completed out of order: a FIFO cannot take it, nor then a listing.
       {"object and listing in one FIFO",
        {"-Q", "prog", "pipe", "-D"},
        one,
        {"pipe"},
        1,
        none,
-       identical},
+       "Can't Create Object File\n\nSystem Error.  Disk May Be Full\n\n"},
       {"source from a FIFO",
        {"-Q", "src", "out", "-N"},
        one,

@@ -92,6 +92,36 @@ TEST(CopyToLibrary, BytesKeptExactlyAndObjectDeleted) {
   }
 }
 
+TEST(CopyToLibrary, ADeviceOrAFifoIsWrittenInPlace) {
+  // A library named by a FIFO (or another device) gets the bytes front to back: what is
+  // written to the fake's device follows what it held. The FIFO stays, no temporary file is
+  // left, and the earlier object file of the run's name goes as it always does.
+  for (bool fifo : {false, true}) {
+    Library t("abc");
+    t.fake.files.devices.insert("prog.pak");
+    if (fifo) t.fake.files.sequential.insert("prog.pak");
+    EXPECT_TRUE(copyToLibrary(*t.s));
+    EXPECT_EQ(t.fake.files.text("prog.pak"), "earlier libraryabc") << fifo;
+    EXPECT_FALSE(t.fake.files.exists("prog.obj")) << fifo;
+    EXPECT_EQ(t.fake.files.files.size(), 1u) << fifo;
+    EXPECT_EQ(t.fake.console.output, "") << fifo;
+    EXPECT_EQ(t.s->driver.exitStatus, 0) << fifo;
+  }
+  // An object file written in place on a device holds the library already: nothing is
+  // renamed or removed.
+  FakePlatform fake;
+  fake.files.devices.insert("/dev/null");
+  fake.files.files["/dev/null"] = "";
+  AssemblerState s(fake.platform);
+  s.driver.objectFileName = s.driver.libraryFileName = "/dev/null";
+  s.object.objectFile = fake.files.createOutput("/dev/null", s.object.objectTemporary);
+  ASSERT_EQ(s.object.objectTemporary, "");
+  EXPECT_TRUE(copyToLibrary(s));
+  EXPECT_EQ(s.object.objectFile, kNoFile);
+  EXPECT_TRUE(fake.files.exists("/dev/null"));
+  EXPECT_EQ(fake.console.output, "");
+}
+
 TEST(CopyToLibrary, Failures) {
   // The library name cannot be given: the earlier library stays, and nothing else is left.
   Library cannotCreate("abc");

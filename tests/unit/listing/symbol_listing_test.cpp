@@ -107,6 +107,42 @@ TEST(SymbolListing, FiveThousandSymbolsInOrder) {
   EXPECT_EQ(listed, names);
 }
 
+TEST(SymbolListing, NamesOfEveryLengthFillTheirFieldAndSortOverAll32Bytes) {
+  // Lengths about the eight-byte words of a name; a lower-case name in its second word; names
+  // that differ only in their last byte.
+  const std::vector<std::string> names = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234",
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ012344",
+                                          "ABCDEFGHIJKLMNOP",
+                                          "ABCDEFGHijk",
+                                          "ABCDEFGHI",
+                                          "ABCDEFGH",
+                                          "ABCDEFG",
+                                          "A"};
+  std::string source;
+  for (const std::string& name : names) source += name + "\tEQU\t1\n";
+  test::RunResult r = test::runInMemory({"-Q", "prog", "-DX"}, {{"prog.asm", source}});
+  ASSERT_EQ(r.status, 0);
+  const std::vector<std::string> listed = {"A",
+                                           "ABCDEFG",
+                                           "ABCDEFGH",
+                                           "ABCDEFGHI",
+                                           "ABCDEFGHijk",
+                                           "ABCDEFGHIJKLMNOP",
+                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234",
+                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ012344",
+                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+                                           "CODE",
+                                           "DATA"};
+  std::vector<std::string> lines = symbolLines(r.files.at("prog.lst"));
+  ASSERT_EQ(lines.size(), listed.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& name = listed[i];
+    EXPECT_EQ(lines[i].substr(9, 32), name + std::string(32 - name.size(), ' ')) << lines[i];
+    EXPECT_EQ(lines[i][41], i < names.size() ? '=' : ' ') << lines[i];
+  }
+}
+
 TEST(SymbolListing, ReferencesOnTheHighestLineNumbersAreListed) {
   // Lines 65280 to 65535 carry the high byte 0FFH.
   std::string source = "ONE\tEQU\t1\n";
