@@ -24,6 +24,7 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr std::size_t kShortLine = 32;
 static_assert(sizeof(SourceStream::buffer) >= kSourceBlockSize + 1 + kShortLine);
+static_assert(kLineCharacters >= 2 * kShortLine);
 
 void makeEmpty(SourceStream& stream) {
   stream.buffer[0] = kBufferEnd;
@@ -408,6 +409,32 @@ bool includesItself(AssemblerState& s, const std::string& found) {
 }  // namespace
 
 void readSourceLine(AssemblerState& s) {
+  SourceState& src = s.source;
+  // Most lines are short lines of the main file, whole within the block and without a zero
+  // byte: they are taken here, with what the general path does for them and nothing else.
+  if (!(src.endOfSource | src.sourceEndRequest | src.includeActive | src.includeEnded)) {
+    SourceStream& main = src.main;
+    const std::size_t position = main.readPosition;
+    const uint8_t* from = main.buffer.data() + position;
+    const uint8_t* found = findLineFeed(from, main.dataEnd - position);
+    const std::size_t count = static_cast<std::size_t>(found - from);
+    if (found != nullptr && count <= 2 * kShortLine && main.nextZero >= position + count)
+        [[likely]] {
+      // one or two moves of fixed length; what they copy beyond the line feed is never read
+      LineState& line = s.line;
+      std::memcpy(line.sourceLine.data(), from, kShortLine);
+      if (count > kShortLine)
+        std::memcpy(line.sourceLine.data() + kShortLine, from + kShortLine, kShortLine);
+      // the carriage return of a CR LF pair is not part of the line
+      const std::size_t length = count - (count > 0 && from[count - 1] == kCarriageReturn);
+      line.sourceLine[length] = kLineFeed;
+      line.lineLength = length;
+      line.mayHoldZero = false;
+      main.readPosition = position + count + 1;
+      ++main.lineNumber;
+      return;
+    }
+  }
   while (s.source.includeEnded) closeInclude(s);
   if (s.source.includeActive) {
     readIncludeLine(s);
