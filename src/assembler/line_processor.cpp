@@ -458,7 +458,9 @@ void processPass(AssemblerState& s) {
     }
 
     if (!lineIsListed(s)) {
-      addToCounter(s.sections.locationCounter, static_cast<int16_t>(line.lineCodeLength));
+      // a line holds at most kLineCodeSize bytes: the counter only moves on
+      s.sections.locationCounter =
+          s.sections.locationCounter + Int80::fromUnsigned(line.lineCodeLength);
       continue;
     }
     listSourceLine(s);
