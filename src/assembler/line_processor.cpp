@@ -164,20 +164,24 @@ OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
   char c = text[p];
   bool hasLabel = false;
 
-  if (c == '\n') {
-    line.noAddressLine = true;
-    end = LineEnd::CheckOperand;
-    line.operandCursor = p;
-    return {std::string_view::npos};
+  // an indented line, the most common, is told first
+  const bool indented = isBlankOrTab(c);
+  if (!indented) {
+    if (c == '\n') {
+      line.noAddressLine = true;
+      end = LineEnd::CheckOperand;
+      line.operandCursor = p;
+      return {std::string_view::npos};
+    }
+    if (c == '*' || c == ';') {
+      line.noAddressLine = true;
+      end = LineEnd::ListOnly;
+      return {std::string_view::npos};
+    }
+    if (c == '.') return {p};
   }
-  if (c == '*' || c == ';') {
-    line.noAddressLine = true;
-    end = LineEnd::ListOnly;
-    return {std::string_view::npos};
-  }
-  if (c == '.') return {p};
 
-  if (isBlankOrTab(c)) {
+  if (indented) {
     // An indented label must end with a colon.
     p = skipBlanks(text, p);
     const std::size_t start = p;
