@@ -345,6 +345,9 @@ void checkOperandEnd(AssemblerState& s) {
 
 bool lineIsListed(const AssemblerState& s) {
   const DriverState& d = s.driver;
+  // without a listing only an error line or a listing switch can be listed
+  if (d.listingDestination == dest::kNone && !s.diag.lineErrorRecorded && !s.line.listSwitchLine)
+    return false;
   if (s.diag.lineErrorRecorded && (d.passNumber == 2 || !d.quietMode)) return true;
   if (s.line.suppressListing) return false;
   if (!s.line.listSwitchLine && d.listingDestination == dest::kNone) return false;
