@@ -36,11 +36,14 @@ enum : uint8_t {
   kEndsOperation = 1,      // blank, tab, ";" and the line feed
   kEndsIndentedLabel = 2,  // those, ":" and "*"
   kEndsColumnLabel = 4,    // blank, tab, ":" and the line feed: a ";" belongs to the name
+  kBlankOrTab = 8,         // what separates the fields
 };
 constexpr std::array<uint8_t, 256> kNameStops = [] {
   std::array<uint8_t, 256> t{};
   for (unsigned char c : {' ', '\t', '\n'})
     t[c] = kEndsOperation | kEndsIndentedLabel | kEndsColumnLabel;
+  t[' '] |= kBlankOrTab;
+  t['\t'] |= kBlankOrTab;
   t[';'] = kEndsOperation | kEndsIndentedLabel;
   t['*'] = kEndsIndentedLabel;
   t[':'] = kEndsIndentedLabel | kEndsColumnLabel;
@@ -62,6 +65,12 @@ uint64_t upperCaseWord(uint64_t word) {
 /// Where the name from `p` ends: the first character of the kind given.
 std::size_t nameEnd(const char* text, std::size_t p, uint8_t kind) {
   while ((kNameStops[static_cast<unsigned char>(text[p])] & kind) == 0) ++p;
+  return p;
+}
+
+/// The first character from `p` that is neither a blank nor a tab.
+std::size_t skipBlanks(const char* text, std::size_t p) {
+  while ((kNameStops[static_cast<unsigned char>(text[p])] & kBlankOrTab) != 0) ++p;
   return p;
 }
 
@@ -155,22 +164,26 @@ OperationStart splitLabel(AssemblerState& s, LineEnd& end) {
   char c = text[p];
   bool hasLabel = false;
 
-  if (c == '\n') {
-    line.noAddressLine = true;
-    end = LineEnd::CheckOperand;
-    line.operandCursor = p;
-    return {std::string_view::npos};
+  // an indented line, the most common, is told first
+  const bool indented = isBlankOrTab(c);
+  if (!indented) {
+    if (c == '\n') {
+      line.noAddressLine = true;
+      end = LineEnd::CheckOperand;
+      line.operandCursor = p;
+      return {std::string_view::npos};
+    }
+    if (c == '*' || c == ';') {
+      line.noAddressLine = true;
+      end = LineEnd::ListOnly;
+      return {std::string_view::npos};
+    }
+    if (c == '.') return {p};
   }
-  if (c == '*' || c == ';') {
-    line.noAddressLine = true;
-    end = LineEnd::ListOnly;
-    return {std::string_view::npos};
-  }
-  if (c == '.') return {p};
 
-  if (isBlankOrTab(c)) {
+  if (indented) {
     // An indented label must end with a colon.
-    while (isBlankOrTab(text[p])) ++p;
+    p = skipBlanks(text, p);
     const std::size_t start = p;
     const std::size_t stop = nameEnd(text, start, kEndsIndentedLabel);
     if (stop - start < kFieldNameLimit) {
@@ -222,7 +235,7 @@ bool splitOperation(AssemblerState& s, OperationStart from) {
   LineState& line = s.line;
   std::size_t p = from.at;
   const char* text = line.sourceLine.data();  // every scan stops at the line feed
-  while (isBlankOrTab(text[p])) ++p;
+  p = skipBlanks(text, p);
   char c = text[p];
   if (c == '\n' || c == '*' || c == ';') {
     if (c != '\n') line.noAddressLine = true;
@@ -261,7 +274,7 @@ bool splitOperation(AssemblerState& s, OperationStart from) {
   p = end;
   // a name within the limit takes its blank, tab or ";" along; a longer one leaves it
   if (length < kFieldNameLimit && text[p] != '\n') ++p;
-  while (isBlankOrTab(text[p])) ++p;
+  p = skipBlanks(text, p);
   line.operandStart = p;
   line.operandCursor = p;
   s.diag.fieldStart = p;
@@ -332,6 +345,9 @@ void checkOperandEnd(AssemblerState& s) {
 
 bool lineIsListed(const AssemblerState& s) {
   const DriverState& d = s.driver;
+  // without a listing only an error line or a listing switch can be listed
+  if (d.listingDestination == dest::kNone && !s.diag.lineErrorRecorded && !s.line.listSwitchLine)
+    return false;
   if (s.diag.lineErrorRecorded && (d.passNumber == 2 || !d.quietMode)) return true;
   if (s.line.suppressListing) return false;
   if (!s.line.listSwitchLine && d.listingDestination == dest::kNone) return false;
@@ -449,7 +465,9 @@ void processPass(AssemblerState& s) {
     }
 
     if (!lineIsListed(s)) {
-      addToCounter(s.sections.locationCounter, static_cast<int16_t>(line.lineCodeLength));
+      // a line holds at most kLineCodeSize bytes: the counter only moves on
+      s.sections.locationCounter =
+          s.sections.locationCounter + Int80::fromUnsigned(line.lineCodeLength);
       continue;
     }
     listSourceLine(s);

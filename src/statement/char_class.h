@@ -2,6 +2,7 @@
 // (',' or ';' written as a character constant) does not end anything.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "statement/line_state.h"
@@ -49,8 +50,15 @@ inline void skipBlanks(LineState& line) {
   while (isBlankOrTab(line.current())) ++line.operandCursor;
 }
 
+/// Each character in upper case: one load a character.
+inline constexpr std::array<char, 256> kUpperCase = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<std::size_t>(c)] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return t;
+}();
 inline char upperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return kUpperCase[static_cast<unsigned char>(c)];
 }
 inline bool isLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
