@@ -99,7 +99,6 @@ void removeFailedOutput(AssemblerState& s, const std::string& name) {
 void removeOutputsOfFailedRun(AssemblerState& s) {
   DriverState& d = s.driver;
   if (!d.options.deleteOnError || d.exitStatus == 0 || !d.outputsCreated) return;
-  FileSystem& files = s.platform.files;
   // Set-up and the first pass have made sure that neither name is the source's.
   // Through a symbolic link the file it points to goes; the link stays.
   removeFailedOutput(s, d.objectFileName);
