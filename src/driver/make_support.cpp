@@ -82,7 +82,7 @@ namespace {
 /// not take an empty object for a good one, and the run says what became of it.
 void removeFailedOutput(AssemblerState& s, const std::string& name) {
   FileSystem& files = s.platform.files;
-  if (files.removeOutput(name)) return;
+  if (files.removeOutput(name) || files.lastFailureMissing()) return;
   s.platform.console.writeError("ma85: " + name + ": cannot remove: " + files.lastError() + "\n");
   FileHandle file = files.createTruncate(name);
   if (file != kNoFile) {
