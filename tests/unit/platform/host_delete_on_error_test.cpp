@@ -31,7 +31,8 @@ TEST(HostDeleteOnError, AnObjectThatCannotBeRemovedIsEmptiedAndNamed) {
   ASSERT_EQ(run(f, "mkdir ro").status, 0);
   f.put("ro/bad.obj", "earlier object");
   Immutable ro(f, "ro");
-  if (!ro.set) GTEST_SKIP() << "chattr +i is not available here (needs root and ext2/3/4-like files)";
+  if (!ro.set)
+    GTEST_SKIP() << "chattr +i is not available here (needs root and ext2/3/4-like files)";
   Outcome o = run(f, "\"$MA85\" --delete-on-error -Q bad ro/bad.obj >out");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.errors,
