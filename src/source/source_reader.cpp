@@ -339,38 +339,64 @@ std::string holderFolder(const AssemblerState& s) {
   return slash == std::string::npos ? std::string() : holder.substr(0, slash + 1);
 }
 
-/// Opens an include file. A name that does not open as written is looked for beside the file
-/// that holds the INCLUDE (in `holder`), then in each -I folder in order; an absolute name only
-/// as written. Only a place where no file of the name is (or a folder) sends the search on: a
-/// file that is there but cannot be read ends it, so that no file further on stands in for it.
-/// `found` receives the name that opened, or the one whose failure ended the search.
-FileHandle openSearched(AssemblerState& s, const std::string& name, const std::string& holder,
-                        std::string& found) {
-  FileSystem& files = s.platform.files;
-  found = name;
-  FileHandle file = files.openRead(name);
-  if (file != kNoFile || name.empty() || name[0] == '/' || !files.lastFailureMissing()) return file;
-  std::vector<std::string> candidates;
-  if (!holder.empty()) candidates.push_back(inFolder(holder, name));
-  for (const std::string& folder : s.driver.options.includeDirs)
-    candidates.push_back(inFolder(folder, name));
-  for (const std::string& candidate : candidates) {
-    if (candidate == name) continue;
-    file = files.openRead(candidate);
-    if (file != kNoFile || !files.lastFailureMissing()) {
-      found = candidate;
-      return file;
-    }
-  }
-  return kNoFile;
-}
-
 /// The copy of an include file read earlier in the run under this name from this folder.
 const IncludeCopy* findIncludeCopy(const AssemblerState& s, const std::string& name,
                                    const std::string& holder) {
   for (const IncludeCopy& copy : s.source.includeCopies)
     if (copy.written == name && copy.holder == holder) return &copy;
   return nullptr;
+}
+
+/// The copy of the file `name` stands for, read earlier in the run under any name.
+const IncludeCopy* findSameFileCopy(AssemblerState& s, const std::string& name) {
+  for (const IncludeCopy& copy : s.source.includeCopies)
+    if (s.platform.files.sameFile(name, copy.found)) return &copy;
+  return nullptr;
+}
+
+/// Opens an include file. A name that does not open as written is looked for beside the file
+/// that holds the INCLUDE (in `holder`), then in each -I folder in order; an absolute name only
+/// as written. Only a place where no file of the name is (or a folder) sends the search on: a
+/// file that is there but cannot be read ends it, so that no file further on stands in for it.
+/// `found` receives the name that opened, or the one whose failure ended the search. A file
+/// read before in the run under another name is not opened again: `copy` receives its copy
+/// (a FIFO is known by what it is before it is opened, since opening it would wait for a
+/// writer).
+FileHandle openSearched(AssemblerState& s, const std::string& name, const std::string& holder,
+                        std::string& found, const IncludeCopy*& copy) {
+  FileSystem& files = s.platform.files;
+  auto tryName = [&](const std::string& candidate) {
+    found = candidate;
+    if (!s.source.includeCopies.empty() && files.kindOf(candidate) != FileKind::Other) {
+      copy = findSameFileCopy(s, candidate);
+      if (copy != nullptr) return kNoFile;
+    }
+    FileHandle file = files.openRead(candidate);
+    if (file != kNoFile && !s.source.includeCopies.empty()) {
+      copy = findSameFileCopy(s, candidate);
+      if (copy != nullptr) {
+        files.close(file);
+        return kNoFile;
+      }
+    }
+    return file;
+  };
+  copy = nullptr;
+  FileHandle file = tryName(name);
+  if (file != kNoFile || copy != nullptr || name.empty() || name[0] == '/' ||
+      !files.lastFailureMissing())
+    return file;
+  std::vector<std::string> candidates;
+  if (!holder.empty()) candidates.push_back(inFolder(holder, name));
+  for (const std::string& folder : s.driver.options.includeDirs)
+    candidates.push_back(inFolder(folder, name));
+  for (const std::string& candidate : candidates) {
+    if (candidate == name) continue;
+    file = tryName(candidate);
+    if (file != kNoFile || copy != nullptr || !files.lastFailureMissing()) return file;
+  }
+  found = name;
+  return kNoFile;
 }
 
 /// Reads the newly opened include file whole and closes it; its copy is kept for the run.
@@ -499,14 +525,15 @@ void openInclude(AssemblerState& s) {
   // A file read before in the run is not opened again: a pipe would give nothing the second
   // time, a FIFO would wait for another writer.
   std::string holder = holderFolder(s);
+  // The same file under another name (./vf for vf, a link) is known by its identity.
   const IncludeCopy* copy = findIncludeCopy(s, name, holder);
   std::string found;
   FileHandle file = kNoFile;
   if (copy != nullptr) {
     found = copy->found;
   } else {
-    file = openSearched(s, name, holder, found);
-    if (file == kNoFile) {
+    file = openSearched(s, name, holder, found, copy);
+    if (file == kNoFile && copy == nullptr) {
       reportErrorAt(s, ErrorCode::NonExistentInclude, start, name);
       noteFailureReason(s, found);
       return;

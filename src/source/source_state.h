@@ -43,9 +43,10 @@ struct OuterInclude {
   bool ended = false;  // its last line was the INCLUDE
 };
 
-/// An include file as it was read, once in the run: every later INCLUDE that names it from the
-/// same folder (pass 2, each module, a second INCLUDE) takes its lines from here, so that a pipe
-/// or a FIFO is read once and a file gives the same lines to both passes.
+/// An include file as it was read, once in the run: every later INCLUDE of the same file, under
+/// any name (pass 2, each module, a second INCLUDE, another spelling or a link), takes its lines
+/// from here, so that a pipe or a FIFO is read once and a file gives the same lines to both
+/// passes.
 struct IncludeCopy {
   std::string written;  // the name as the INCLUDE wrote it
   std::string holder;   // the folder of the file that held the INCLUDE, as the search uses it

@@ -61,6 +61,34 @@ TEST(HostFiles, AnIncludeFromAPipeOrFifoIsReadOnce) {
   EXPECT_NE(library.find(std::string("\x01\x01\x06", 3)), std::string::npos);
 }
 
+TEST(HostFiles, OneFifoIncludedUnderSeveralNamesIsReadOnce) {
+  // The same FIFO as written, through another spelling, a symbolic link, and a link found in
+  // an -I folder: one reading serves them all. Another FIFO is read for itself.
+  Folder f;
+  ASSERT_EQ(::mkfifo((f.path / "vf").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((f.path / "vg").c_str(), 0600), 0);
+  fs::create_symlink("vf", f.path / "ln");
+  fs::create_directory(f.path / "sub");
+  fs::create_symlink("../vf", f.path / "sub" / "w");
+  f.put("tw.asm",
+        "        INCLUDE vf\n        INCLUDE ./vf\n        INCLUDE ln\n        INCLUDE w\n"
+        "        INCLUDE vg\n        END\n");
+  Outcome o =
+      run(f,
+          "timeout 20 sh -c \"printf '        DB 5\\n' >vf; printf '        DB 6\\n' >vg\" & "
+          "timeout 20 \"$MA85\" -I sub -Q tw -N >out.txt; s=$?; wait; exit $s");
+  EXPECT_EQ(o.status, 0) << o.errors << f.get("out.txt");
+  EXPECT_EQ(o.errors, "");
+  EXPECT_EQ(f.get("out.txt"), "");
+  const std::string object = f.get("tw.obj");
+  const std::string five("\x01\x01\x05", 3), six("\x01\x01\x06", 3);
+  std::size_t fives = 0;
+  for (std::size_t at = object.find(five); at != std::string::npos; at = object.find(five, at + 1))
+    ++fives;
+  EXPECT_EQ(fives, 4u);
+  EXPECT_NE(object.find(five + five + five + five + six), std::string::npos);
+}
+
 TEST(HostFiles, BadSourceDateEpochStopsBeforeAnythingIsWritten) {
   const char* values[] = {"99999999999999999999", "67768036191676799", "253402300800", "-1", "12h"};
   for (const char* value : values) {
