@@ -20,8 +20,10 @@ bool writeLibraryInPlace(AssemblerState& s) {
   std::string temporary;
   FileHandle library = createOutput(s, d.libraryFileName, temporary);
   bool done = library != kNoFile && files.seek(s.object.objectFile, 0, SeekFrom::Start) == 0;
+  // With --delete-on-error a failed run sends nothing: the reader gets an empty library.
+  const bool send = !(d.options.deleteOnError && d.exitStatus != 0);
   std::vector<uint8_t> block(kCopyBlock);
-  while (done) {
+  while (done && send) {
     const long got = files.read(s.object.objectFile, block.data(), block.size());
     if (got <= 0) {
       done = got == 0;

@@ -86,14 +86,33 @@ void writeDependencyFile(AssemblerState& s) {
   }
 }
 
+namespace {
+
+/// A file that cannot be removed (its folder takes no changes) is emptied instead: make does
+/// not take an empty object for a good one, and the run says what became of it.
+void removeFailedOutput(AssemblerState& s, const std::string& name) {
+  FileSystem& files = s.platform.files;
+  if (files.removeOutput(name) || files.lastFailureMissing()) return;
+  s.platform.console.writeError("ma85: " + name + ": cannot remove: " + files.lastError() + "\n");
+  FileHandle file = files.createTruncate(name);
+  if (file != kNoFile) {
+    files.close(file);
+    s.platform.console.writeError("ma85: " + name + ": emptied instead\n");
+  } else {
+    s.platform.console.writeError("ma85: " + name + ": cannot empty: " + files.lastError() + "\n");
+  }
+  s.driver.exitStatus = 1;
+}
+
+}  // namespace
+
 void removeOutputsOfFailedRun(AssemblerState& s) {
   DriverState& d = s.driver;
   if (!d.options.deleteOnError || d.exitStatus == 0 || !d.outputsCreated) return;
-  FileSystem& files = s.platform.files;
   // Set-up and the first pass have made sure that neither name is the source's.
   // Through a symbolic link the file it points to goes; the link stays.
-  files.removeOutput(d.objectFileName);
-  if (d.multiModuleMode && !d.libraryFileName.empty()) files.removeOutput(d.libraryFileName);
+  removeFailedOutput(s, d.objectFileName);
+  if (d.multiModuleMode && !d.libraryFileName.empty()) removeFailedOutput(s, d.libraryFileName);
 }
 
 }  // namespace ma85
