@@ -97,6 +97,8 @@ void enterCommandDefines(AssemblerState& s) {
 std::string checkCommandDefines(const RunOptions& options, Platform& platform) {
   for (std::size_t i = 0; i < options.defines.size(); ++i) {
     const CommandDefine& define = options.defines[i];
+    // $ is the location counter: the assembler gives it its value on every line.
+    if (define.name == "$") return "--define $: a name the assembler defines";
     if (!isDefinableName(define.name)) return "--define " + define.name + ": not a name";
     // All of them stand on line 0, where a second definition would pass unnoticed.
     for (std::size_t j = 0; j < i; ++j)

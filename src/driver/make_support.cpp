@@ -2,6 +2,7 @@
 
 #include "driver/assembler_state.h"
 #include "driver/output_files.h"
+#include "driver/setup.h"
 
 namespace ma85 {
 
@@ -16,6 +17,15 @@ std::string makeEscaped(std::string_view name) {
     out.push_back(c);
   }
   return out;
+}
+
+std::string checkDependencyTarget(AssemblerState& s) {
+  const std::string& name = s.driver.options.depfile;
+  if (name.empty() || name == "-") return "";
+  for (const std::string& output : plannedOutputNames(s))
+    if (sameFileName(s, name, output))
+      return "--depfile " + name + ": the dependency file would replace an output of the run";
+  return "";
 }
 
 void writeDependencyFile(AssemblerState& s) {

@@ -17,6 +17,10 @@ std::string makeEscaped(std::string_view name);
 /// an empty rule for each include file. A file that cannot be written fails the run.
 void writeDependencyFile(AssemblerState& s);
 
+/// --depfile naming a file the run writes (its object, disk listing or library): the message
+/// that refuses it before anything is opened, or "" when it names none of them.
+std::string checkDependencyTarget(AssemblerState& s);
+
 /// --delete-on-error: a run that failed leaves no object or library file of its names (an
 /// earlier one is removed too), so that make tries again.
 void removeOutputsOfFailedRun(AssemblerState& s);

@@ -402,6 +402,10 @@ int runAssembler(std::span<const std::string> args, Platform& platform, LineObse
   }
   AssemblerState& s = *state;
   s.driver.options = std::move(options);
+  if (std::string refused = checkDependencyTarget(s); !refused.empty()) {
+    platform.console.writeError("ma85: " + refused + "\nTry 'ma85 --help' for more information.\n");
+    return 2;
+  }
   s.isa.undocumentedEnabled = s.driver.options.undocumented;
   s.observer = observer;
   try {

@@ -311,6 +311,44 @@ void applyListingOption(AssemblerState& s, std::string_view option) {
   }
 }
 
+std::vector<std::string> plannedOutputNames(AssemblerState& s) {
+  const std::vector<std::string>& args = s.driver.args;
+  std::size_t next = 0;
+  if (!args.empty() && charAt(args[0], 0) == '-' && upperCase(charAt(args[0], 1)) == 'Q') next = 1;
+  if (next >= args.size()) return {};
+  std::string source = args[next++];
+  applyDefaultExtension(s.platform.files, source, "asm");
+  std::string object;
+  if (next >= args.size() || charAt(args[next], 0) == '-') {
+    object = objectNameFor(s, source);
+  } else {
+    object = args[next++];
+    applyDefaultExtension(s.platform.files, object, "obj");
+  }
+  std::vector<std::string> names{object};
+  names.push_back(deviceOrDerived(s.platform.files, object, libraryNameFor(object)));
+  if (next < args.size() && charAt(args[next], 0) == '-') {
+    const std::string_view option = args[next];
+    const char mode = upperCase(charAt(option, 1));
+    std::size_t at = 0;  // where the directory of a disk listing may follow
+    if (mode == 'D') at = 2;
+    if ((mode == 'E' || mode == 'L') && upperCase(charAt(option, 2)) == 'D') at = 3;
+    if (at != 0) {
+      std::string directory;
+      bool directoryGiven = false;
+      if (std::size_t comma = option.find(',', at); comma != std::string_view::npos) {
+        std::size_t end = comma + 1;
+        while (end < option.size() && option[end] != ' ' && option[end] != '\n') ++end;
+        directory.assign(option.substr(comma + 1, end - comma - 1));
+        directoryGiven = true;
+      }
+      names.push_back(deviceOrDerived(s.platform.files, object,
+                                      listingNameFor(object, directoryGiven, directory)));
+    }
+  }
+  return names;
+}
+
 int setUpRun(AssemblerState& s) {
   DriverState& d = s.driver;
   std::size_t next = 0;

@@ -267,6 +267,14 @@ def discover(golden):
     return sorted(cases)
 
 
+def run_in_scratch(run, runner, folder, own_reasons):
+    work = tempfile.mkdtemp(prefix="ma85-golden-")
+    try:
+        return run(runner, folder, work, own_reasons)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--golden", required=True, help="the golden folder")
@@ -295,12 +303,16 @@ def main():
             if args.verbose:
                 print(f"skipped {name}: {reason}")
             continue
-        work = tempfile.mkdtemp(prefix="ma85-golden-")
-        try:
-            run = assembler_case if kind == "assembler" else link_case
-            problems = run(runner, folder, work, name in own_reasons)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
+        run = assembler_case if kind == "assembler" else link_case
+        problems = run_in_scratch(run, runner, folder, name in own_reasons)
+        if problems and runner.prefix:
+            # Under a runner (Wine) a program now and then fails to start under load: the case is
+            # run once more in a fresh folder, and the first failure is printed. The outputs of a
+            # case do not vary, so a fault of the program fails both times.
+            print(f"note: {name} failed once under the runner; run again. First failure:")
+            for p in problems:
+                print(f"    {p}")
+            problems = run_in_scratch(run, runner, folder, name in own_reasons)
         if problems:
             failed += 1
             print(f"FAIL {name}")

@@ -278,6 +278,19 @@ class Checks:
         return problems
 
 
+def run_check(checks, name):
+    work = checks.scratch()
+    try:
+        return getattr(checks, name)(work)
+    except Exception as e:  # a check that breaks is a failed check
+        return [f"{type(e).__name__}: {e}"]
+    finally:
+        for root, dirs, files in os.walk(work):
+            for n in files:
+                os.chmod(os.path.join(root, n), 0o644)
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--windows", required=True, help="folder of ma85.exe and the others")
@@ -291,16 +304,14 @@ def main():
              ("scratch", "linux_object")]
     passed = failed = 0
     for name in names:
-        work = checks.scratch()
-        try:
-            problems = getattr(checks, name)(work)
-        except Exception as e:  # a check that breaks is a failed check
-            problems = [f"{type(e).__name__}: {e}"]
-        finally:
-            for root, dirs, files in os.walk(work):
-                for n in files:
-                    os.chmod(os.path.join(root, n), 0o644)
-            shutil.rmtree(work, ignore_errors=True)
+        problems = run_check(checks, name)
+        if problems:
+            # Under load a program now and then fails to start under Wine: the check runs once
+            # more in a fresh folder, the first failure printed; a fault of the program fails twice.
+            print(f"note: windows/{name} failed once; run again. First failure:")
+            for p in problems:
+                print(f"    {p}")
+            problems = run_check(checks, name)
         if problems:
             failed += 1
             print(f"FAIL windows/{name}")

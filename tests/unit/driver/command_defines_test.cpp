@@ -18,7 +18,8 @@ TEST(CommandDefines, RefusedBeforeAnythingIsOpened) {
       {{"2X=1"}, "--define 2X: not a name"},
       {{"=1"}, "--define : not a name"},
       {{"A+B=1"}, "--define A+B: not a name"},
-      {{"$"}, "--define $: not a name"},
+      {{"$"}, "--define $: a name the assembler defines"},
+      {{"$=1"}, "--define $: a name the assembler defines"},
       // A value may use the names of earlier defines only: not a name defined later (even
       // where both passes would agree on the value), not its own, and not one defined nowhere.
       {{"X=NOSUCH"}, "--define X=NOSUCH: NOSUCH is not defined by an earlier --define"},

@@ -51,7 +51,7 @@ TEST(MakeSupport, DependencyFileOnlyAfterARunThatWasNotStopped) {
 }
 
 TEST(MakeSupport, DependencyFileNeverReplacesAFileOfTheRun) {
-  for (const char* name : {"prog.asm", "inc.asm", "prog.obj", "prog.lst"}) {
+  for (const char* name : {"prog.asm", "inc.asm"}) {
     test::RunResult r = runInMemory({"--depfile", name, "-Q", "prog", "-D"},
                                     {{"prog.asm", "\tINCLUDE\tinc.asm\n"}, {"inc.asm", "\tNOP\n"}});
     EXPECT_EQ(r.status, 1) << name;
@@ -60,6 +60,38 @@ TEST(MakeSupport, DependencyFileNeverReplacesAFileOfTheRun) {
     EXPECT_EQ(r.files.at("prog.asm"), "\tINCLUDE\tinc.asm\n") << name;
     EXPECT_EQ(r.files.at("inc.asm"), "\tNOP\n") << name;
   }
+}
+
+// An output of the run is known from the command line: it is refused before anything is
+// written, as a bad option.
+TEST(MakeSupport, DependencyFileNamingAnOutputRefusedUpFront) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* depfile;
+  };
+  const Case cases[] = {
+      {{"-Q", "prog", "-D"}, "prog.obj"},   {{"-Q", "prog", "-D"}, "./prog.obj"},
+      {{"-Q", "prog", "-D"}, "prog.lst"},   {{"-Q", "prog", "-ED"}, "prog.lst"},
+      {{"-Q", "prog", "-LDX"}, "prog.lst"}, {{"-Q", "prog", "-D,out/"}, "out/prog.lst"},
+      {{"-Q", "prog", "r"}, "r.obj"},       {{"-Q", "prog", "r", "-D"}, "r.lst"},
+      {{"-Q", "prog"}, "prog.pak"},         {{"prog"}, "prog.obj"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--depfile", c.depfile};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    test::RunResult r = runInMemory(args, {{"prog.asm", "\tNOP\n"}});
+    EXPECT_EQ(r.status, 2) << c.depfile;
+    EXPECT_EQ(r.errors, std::string("ma85: --depfile ") + c.depfile +
+                            ": the dependency file would replace an output of the run\n"
+                            "Try 'ma85 --help' for more information.\n");
+    EXPECT_EQ(r.console, "") << c.depfile;
+    EXPECT_EQ(r.files.size(), 1u) << c.depfile;
+  }
+  // Without a disk listing the listing's name is free.
+  test::RunResult r =
+      runInMemory({"--depfile", "prog.lst", "-Q", "prog"}, {{"prog.asm", "\tNOP\n"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.files.at("prog.lst"), "prog.obj: prog.asm\n");
 }
 
 }  // namespace
