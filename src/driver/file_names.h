@@ -12,8 +12,9 @@ namespace ma85 {
 /// backwards and stops at a "." or at the end of the folder part: a "/" (on Windows also a
 /// "\" or a drive's ":"; elsewhere a backslash is an ordinary character).
 void applyDefaultExtension(std::string& name, std::string_view extension);
-/// The same for a name as it was given, which keeps its form when it stands for a character
-/// device or a FIFO: a device name takes no extension ("/dev/null" stays "/dev/null").
+/// The same for an output name as it was given, which keeps its form when it stands for a
+/// character device: a device name takes no extension ("/dev/null" stays "/dev/null"). A FIFO
+/// takes the extension, as a file does.
 void applyDefaultExtension(FileSystem& files, std::string& name, std::string_view extension);
 
 /// The object name derived from the source name: everything before the first "." of its file

@@ -28,7 +28,7 @@ bool sameFileName(AssemblerState& s, const std::string& a, const std::string& b)
 bool sameOutput(AssemblerState& s, const std::string& a, const std::string& b);
 
 /// The disk listing's name for the object file's (the listing directory taken into account).
-/// An object that is a device or FIFO used as given has its listing there too, where that
+/// An object that is a character device used as given has its listing there too, where that
 /// name is also one; so has its library.
 std::string listingNameOf(AssemblerState& s);
 /// The library's name for the object file's.

@@ -19,12 +19,6 @@ constexpr std::string_view kSignOn =
     "                ma85, a macro cross-assembler for the 8085\n\n";
 constexpr std::string_view kEndOfInput = "\nEnd of console input\n";
 
-/// The object name made from the source name. A source that is a device or a FIFO used as
-/// given gives its own name, which is then refused as the source's.
-std::string objectNameFor(AssemblerState& s, const std::string& sourceName) {
-  return deviceOrDerived(s.platform.files, sourceName, derivedObjectName(sourceName));
-}
-
 char charAt(std::string_view text, std::size_t i) {
   return i < text.size() ? text[i] : '\0';
 }
@@ -122,7 +116,7 @@ int setUpFromCommandLine(AssemblerState& s, std::size_t next) {
     return setup::kStop;
   }
   d.inputFileName = args[next++];
-  applyDefaultExtension(s.platform.files, d.inputFileName, "asm");
+  applyDefaultExtension(d.inputFileName, "asm");
   openSource(s);
   if (s.source.main.file == kNoFile) {
     reportMissingSource(s);
@@ -131,7 +125,7 @@ int setUpFromCommandLine(AssemblerState& s, std::size_t next) {
 
   bool derived = next >= args.size() || charAt(args[next], 0) == '-';
   if (derived) {
-    d.objectFileName = objectNameFor(s, d.inputFileName);
+    d.objectFileName = derivedObjectName(d.inputFileName);
   } else {
     d.objectFileName = args[next++];
     applyDefaultExtension(s.platform.files, d.objectFileName, "obj");
@@ -242,11 +236,11 @@ int setUpFromConsole(AssemblerState& s) {
     s.platform.console.write("\nInput  Filename : ");
     if (!readConsoleLine(s)) break;
     d.inputFileName = d.consoleLine;
-    applyDefaultExtension(s.platform.files, d.inputFileName, "asm");
+    applyDefaultExtension(d.inputFileName, "asm");
     s.platform.console.write("Output Filename : ");
     if (!readConsoleLine(s)) break;
     if (d.consoleLine.empty()) {
-      d.objectFileName = objectNameFor(s, d.inputFileName);
+      d.objectFileName = derivedObjectName(d.inputFileName);
     } else {
       d.objectFileName = d.consoleLine;
       applyDefaultExtension(s.platform.files, d.objectFileName, "obj");
@@ -317,10 +311,10 @@ std::vector<std::string> plannedOutputNames(AssemblerState& s) {
   if (!args.empty() && charAt(args[0], 0) == '-' && upperCase(charAt(args[0], 1)) == 'Q') next = 1;
   if (next >= args.size()) return {};
   std::string source = args[next++];
-  applyDefaultExtension(s.platform.files, source, "asm");
+  applyDefaultExtension(source, "asm");
   std::string object;
   if (next >= args.size() || charAt(args[next], 0) == '-') {
-    object = objectNameFor(s, source);
+    object = derivedObjectName(source);
   } else {
     object = args[next++];
     applyDefaultExtension(s.platform.files, object, "obj");

@@ -285,8 +285,8 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
     const char* ext = format == ImageFormat::Binary     ? ".bin"
                       : format == ImageFormat::SRecords ? ".s19"
                                                         : ".hex";
-    // A first input that is a device or FIFO used as given names the image as it is, and is
-    // then refused as an input written over.
+    // A first input without an extension that is a character device names the image as it
+    // is, and is then refused as an input written over; a FIFO takes the extension.
     cl.output = deviceOrDerived(files, cl.files.front(), withExtension(cl.files.front(), ext));
   }
   const bool toStandardOutput = cl.output == kStandardOutput;

@@ -14,7 +14,7 @@ bool hasExtension(std::string_view name) {
 }
 
 bool isDeviceName(FileSystem& files, const std::string& name) {
-  return !name.empty() && files.kindOf(name) != FileKind::Other;
+  return !name.empty() && files.kindOf(name) == FileKind::CharacterDevice;
 }
 
 std::string deviceOrDerived(FileSystem& files, std::string_view given, const std::string& derived) {

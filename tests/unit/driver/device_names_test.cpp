@@ -1,5 +1,6 @@
-// A device name takes no extension: an object, a listing, a library or a source named by a
-// character device or a FIFO is used as given, and outputs may share a device.
+// A device name takes no extension: an object, a listing or a library named by a character
+// device is used as given, and outputs may share a device. A FIFO takes the extension as a file
+// does, and the source name keeps the extension whatever it stands for.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,7 +15,7 @@ namespace {
 
 using test::FakePlatform;
 
-TEST(DeviceNames, ADeviceOrFifoTakesNoExtension) {
+TEST(DeviceNames, OnlyACharacterDeviceOutputTakesNoExtension) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -26,8 +27,7 @@ TEST(DeviceNames, ADeviceOrFifoTakesNoExtension) {
   };
   const std::string one = " NOP\n END\n";
   const std::string modules = " MODULE A\n NOP\n ENDMOD\n MODULE B\n RET\n ENDMOD\n END\n";
-  const std::string identical = "Input and Output Filenames are Indentical\n";
-  const std::vector<std::string> none = {"nul", "pipe", "prog.asm", "src"};
+  const std::vector<std::string> none = {"nul", "pipe", "prog.asm", "src", "src.asm"};
   const Case cases[] = {
       {"object on a device", {"-Q", "prog", "nul", "-N"}, one, {}, 0, none, ""},
       // Any number of outputs share a device: they replace nothing there.
@@ -39,45 +39,59 @@ TEST(DeviceNames, ADeviceOrFifoTakesNoExtension) {
        one,
        {},
        0,
-       {"lst/nul.lst", "nul", "pipe", "prog.asm", "src"},
+       {"lst/nul.lst", "nul", "pipe", "prog.asm", "src", "src.asm"},
        ""},
-      // An object is completed out of order: a FIFO cannot take it, nor then a listing.
-      {"object and listing in one FIFO",
+      // A FIFO is no device name: the object and the listing are files beside it.
+      {"object named as a FIFO",
        {"-Q", "prog", "pipe", "-D"},
        one,
        {"pipe"},
-       1,
-       none,
-       "Can't Create Object File\n\nSystem Error.  Disk May Be Full\n\n"},
-      {"source from a FIFO",
+       0,
+       {"nul", "pipe", "pipe.lst", "pipe.obj", "prog.asm", "src", "src.asm"},
+       ""},
+      {"library named after a FIFO",
+       {"-Q", "prog", "pipe", "-N"},
+       modules,
+       {"pipe"},
+       0,
+       {"nul", "pipe", "pipe.pak", "prog.asm", "src", "src.asm"},
+       ""},
+      // The source name keeps its extension, a device or a FIFO of that name or not.
+      {"source named as a FIFO",
        {"-Q", "src", "out", "-N"},
        one,
        {"src"},
        0,
-       {"nul", "out.obj", "pipe", "prog.asm", "src"},
+       {"nul", "out.obj", "pipe", "prog.asm", "src", "src.asm"},
        ""},
-      // The object name made from a device source is the source's own.
-      {"object named after a device source", {"-Q", "src", "-N"}, one, {}, 1, none, identical},
+      {"source named as a device",
+       {"-Q", "src", "-N"},
+       one,
+       {},
+       0,
+       {"nul", "pipe", "prog.asm", "src", "src.asm", "src.obj"},
+       ""},
       // A name with an extension is a file's, device beside it or not.
       {"a file beside a device",
        {"-Q", "prog", "nul.obj", "-N"},
        one,
        {},
        0,
-       {"nul", "nul.obj", "pipe", "prog.asm", "src"},
+       {"nul", "nul.obj", "pipe", "prog.asm", "src", "src.asm"},
        ""},
       {"a missing name",
        {"-Q", "prog", "other", "-D"},
        one,
        {},
        0,
-       {"nul", "other.lst", "other.obj", "pipe", "prog.asm", "src"},
+       {"nul", "other.lst", "other.obj", "pipe", "prog.asm", "src", "src.asm"},
        ""},
   };
   for (const Case& c : cases) {
     FakePlatform fake;
     fake.files.files["prog.asm"] = c.source;
     fake.files.files["src"] = " HLT\n END\n";
+    fake.files.files["src.asm"] = " RET\n END\n";
     fake.files.files["nul"];
     fake.files.files["pipe"];
     fake.files.devices = {"nul", "pipe", "src"};
@@ -89,6 +103,11 @@ TEST(DeviceNames, ADeviceOrFifoTakesNoExtension) {
     EXPECT_TRUE(fake.console.output.ends_with(c.console)) << c.what << ": " << fake.console.output;
     if (c.args[2] == "nul" && c.args[3] == "-N") {
       EXPECT_EQ(fake.files.text("nul").substr(0, 1), "Z") << c.what << ": the object is there";
+    }
+    if (c.args[1] == "src") {
+      const std::string object = fake.files.text(c.args[2] == "out" ? "out.obj" : "src.obj");
+      EXPECT_NE(object.find('\xC9'), std::string::npos) << c.what << ": RET from src.asm";
+      EXPECT_EQ(object.find('\x76'), std::string::npos) << c.what << ": no HLT from src";
     }
   }
 }

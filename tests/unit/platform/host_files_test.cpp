@@ -278,7 +278,7 @@ TEST(HostFiles, LongestNamesAreOutputs) {
   EXPECT_EQ(f.names(), image + " " + object + " p.asm ");
 }
 
-TEST(HostFiles, ADeviceOrFifoTakesNoExtension) {
+TEST(HostFiles, ACharacterDeviceOutputTakesNoExtension) {
   Folder f;
   f.put("p.asm", "        NOP\n        END\n");
   std::string as;
@@ -292,11 +292,9 @@ TEST(HostFiles, ADeviceOrFifoTakesNoExtension) {
   const Case cases[] = {
       {"\"$MA85\" -Q p /dev/null -N", 0, ""},
       {"\"$MA85\" -Q p /dev/null -D", 0, ""},
-      {"\"$MA85\" -Q /dev/null -N", 1, ""},  // the object would be the source
+      // A source name keeps its extension: a device is not read as the source.
+      {"\"$MA85\" -Q /dev/null -N", 1, "ma85: /dev/null.asm: No such file or directory\n"},
       {"\"$MA85\" -Q p p.obj -N && \"$MA85LINK\" -o /dev/null p.obj", 0, ""},
-      // Standard input from a pipe is a FIFO.
-      {"cat p.obj | \"$MA85LINK\" /dev/stdin", 1,
-       "ma85link: /dev/stdin: the image would be written over the input /dev/stdin\n"},
   };
   for (const Case& c : cases) {
     Outcome o = run(f, as + c.command + " >/dev/null");
@@ -305,13 +303,23 @@ TEST(HostFiles, ADeviceOrFifoTakesNoExtension) {
   }
   EXPECT_EQ(f.names(), "p.asm p.obj ");
 
-  // A FIFO as the source is read as named, without ".asm".
+  // A FIFO named as the source is not opened: the source is the file with ".asm" (nothing
+  // writes to the FIFO, a run that opened it would wait).
   ASSERT_EQ(::mkfifo((f.path / "src").c_str(), 0666), 0);
-  Outcome fifo = run(f, "printf '        HLT\\n        END\\n' >src & " + as +
-                            "\"$MA85\" -Q src s.obj -N >/dev/null; status=$?; wait; exit $status");
+  f.put("src.asm", "        HLT\n        END\n");
+  Outcome fifo = run(f, as + "timeout 20 \"$MA85\" -Q src s.obj -N >/dev/null");
   EXPECT_EQ(fifo.status, 0) << fifo.errors;
-  EXPECT_NE(f.get("s.obj").find('\x76'), std::string::npos) << "HLT from the FIFO";
-  EXPECT_EQ(f.names(), "p.asm p.obj s.obj src ");
+  EXPECT_NE(f.get("s.obj").find('\x76'), std::string::npos) << "HLT from src.asm";
+  // A FIFO as the first input of the linker is read as named, and the image is a file beside
+  // it with the extension of the format.
+  ASSERT_EQ(::mkfifo((f.path / "lin").c_str(), 0666), 0);
+  Outcome link =
+      run(f, "cat p.obj >lin & " + as + "timeout 20 \"$MA85LINK\" lin; s=$?; wait; exit $s");
+  EXPECT_EQ(link.status, 0) << link.errors;
+  EXPECT_EQ(f.get("lin.hex"), ":0100000000FF\r\n:00000001FF\r\n");
+  EXPECT_TRUE(fs::is_fifo(f.path / "lin"));
+  EXPECT_TRUE(fs::is_fifo(f.path / "src"));
+  EXPECT_EQ(f.names(), "lin lin.hex p.asm p.obj s.obj src src.asm ");
 }
 
 TEST(HostFiles, DeleteOnErrorThroughALinkRemovesWhatItPointsTo) {

@@ -29,7 +29,7 @@ TEST(HostStreamOutputs, AnObjectOnAFifoOrATerminalIsRefusedBeforeAnythingIsWritt
   Folder f;
   f.put("prog.asm", "        NOP\n");
   f.put("prog.obj", "earlier object");
-  for (const char* fifo : {"out.obj", "pipe", "derived.obj"})
+  for (const char* fifo : {"out.obj", "pipe", "derived", "derived.obj"})
     ASSERT_EQ(::mkfifo((f.path / fifo).c_str(), 0600), 0);
   f.put("derived.asm", "        NOP\n");
   // A terminal reached through a name in the folder.
@@ -44,9 +44,8 @@ TEST(HostStreamOutputs, AnObjectOnAFifoOrATerminalIsRefusedBeforeAnythingIsWritt
   };
   const Case cases[] = {
       {"prog out.obj", "out.obj", "Can't Create Object File\n"},
-      // An existing FIFO or device is named as written: no extension is added.
-      {"prog pipe", "pipe", "Can't Create Object File\n"},
       {"prog tty.obj", "tty.obj", "Can't Create Object File\n"},
+      // The source is derived.asm beside the FIFO derived, the object the FIFO derived.obj.
       {"derived", "derived.obj", "Can't Create Object File \n"},
   };
   for (const Case& c : cases) {
@@ -60,10 +59,15 @@ TEST(HostStreamOutputs, AnObjectOnAFifoOrATerminalIsRefusedBeforeAnythingIsWritt
   EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "nothing reached the terminal";
   ::close(master);
   ::close(slave);
-  for (const char* fifo : {"out.obj", "pipe", "derived.obj"})
+  // A FIFO without an extension is no device name: the object is the file pipe.obj.
+  Outcome beside = run(f, "timeout 20 \"$MA85\" -Q prog pipe >out");
+  EXPECT_EQ(beside.status, 0) << beside.errors;
+  EXPECT_EQ(f.get("pipe.obj").substr(0, 1), "Z");
+  for (const char* fifo : {"out.obj", "pipe", "derived", "derived.obj"})
     EXPECT_TRUE(fs::is_fifo(f.path / fifo));
   EXPECT_EQ(f.get("prog.obj"), "earlier object");
-  EXPECT_EQ(f.names(), "derived.asm derived.obj out out.obj pipe prog.asm prog.obj tty.obj ");
+  EXPECT_EQ(f.names(),
+            "derived derived.asm derived.obj out out.obj pipe pipe.obj prog.asm prog.obj tty.obj ");
 }
 
 // A check of the source alone, run as a user who may not write in /dev: the object and the
