@@ -354,10 +354,9 @@ int runLinker(std::span<const std::string> args, Platform& platform) {
   // One of them may go to the standard output instead, once the other is complete.
   OutputBatch batch(files);
   const std::string map = cl.map.empty() ? std::string() : linkMap(r, cl.output);
-  if (!cl.map.empty() && !mapToStandardOutput && !batch.add(cl.map, map))
-    return fail(cl.map + ": " + files.lastError());
-  if (!toStandardOutput && !batch.add(cl.output, image))
-    return fail(cl.output + ": " + files.lastError());
+  if (!cl.map.empty() && !mapToStandardOutput) batch.add(cl.map, map);
+  if (!toStandardOutput) batch.add(cl.output, image);
+  if (!batch.write()) return fail(batch.failedName() + ": " + files.lastError());
   if (toStandardOutput || mapToStandardOutput) {
     console.write(toStandardOutput ? image : map);
     const std::string failure = console.outputFailure();

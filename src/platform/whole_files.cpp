@@ -1,5 +1,7 @@
 #include "platform/whole_files.h"
 
+#include <algorithm>
+
 namespace ma85 {
 
 bool readWholeFile(FileSystem& files, const std::string& name, std::string& bytes) {
@@ -14,14 +16,47 @@ bool readWholeFile(FileSystem& files, const std::string& name, std::string& byte
   return n == 0;
 }
 
-bool OutputBatch::add(const std::string& name, std::string_view bytes) {
-  Staged output{name, {}};
-  FileHandle file = files_.createOutput(name, output.temporary);
-  if (file == kNoFile) return false;
-  const long written = files_.write(file, bytes.data(), bytes.size());
-  files_.close(file);
-  staged_.push_back(std::move(output));
-  return written == static_cast<long>(bytes.size());
+void OutputBatch::add(const std::string& name, std::string_view bytes) {
+  staged_.push_back(Staged{name, {}, bytes});
+}
+
+namespace {
+
+/// Whether `name` stands for a file already there; a FIFO is known without being opened.
+bool fileThere(FileSystem& files, const std::string& name) {
+  if (files.kindOf(name) != FileKind::Other) return true;
+  FileHandle file = files.openRead(name);
+  if (file == kNoFile) return !files.lastFailureMissing();
+  files.close(file);
+  return true;
+}
+
+}  // namespace
+
+bool OutputBatch::write() {
+  std::stable_partition(staged_.begin(), staged_.end(),
+                        [&](const Staged& output) { return !fileThere(files_, output.name); });
+  std::vector<FileHandle> opened;
+  bool done = true;
+  for (Staged& output : staged_) {
+    FileHandle file = files_.createOutput(output.name, output.temporary);
+    if (file == kNoFile) {
+      failedName_ = output.name;
+      done = false;
+      break;
+    }
+    opened.push_back(file);
+  }
+  for (std::size_t i = 0; done && i < opened.size(); ++i) {
+    const std::string_view bytes = staged_[i].bytes;
+    if (files_.write(opened[i], bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
+      failedName_ = staged_[i].name;
+      done = false;
+    }
+  }
+  for (FileHandle file : opened) files_.close(file);
+  if (!done) drop();
+  return done;
 }
 
 bool OutputBatch::commit() {

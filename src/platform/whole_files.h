@@ -31,20 +31,27 @@ class OutputBatch {
   OutputBatch(const OutputBatch&) = delete;
   OutputBatch& operator=(const OutputBatch&) = delete;
   ~OutputBatch() { drop(); }
-  /// Writes one output; false when it cannot be (files.lastError() says why).
-  bool add(const std::string& name, std::string_view bytes);
+  /// Takes one output to be written; `bytes` must stay as they are until write().
+  void add(const std::string& name, std::string_view bytes);
+  /// Creates every output taken, then writes them: none is written before all are created,
+  /// and a name that has no file yet is created before an existing file is (in a folder that
+  /// takes no new file an existing one is written in place, so the new one is refused before
+  /// that one is touched). False when one cannot be created or written (failedName(),
+  /// files.lastError()), everything being dropped.
+  bool write();
   /// Gives every output its name; false when one cannot take it (files.lastError()), the
   /// outputs not yet named being dropped.
   bool commit();
   /// Drops the outputs not yet named.
   void drop();
-  /// The output that could not take its name.
+  /// The output that could not be created, written or take its name.
   const std::string& failedName() const { return failedName_; }
 
  private:
   struct Staged {
     std::string name;
     std::string temporary;  // empty for a device or FIFO, written in place
+    std::string_view bytes;
   };
   FileSystem& files_;
   std::vector<Staged> staged_;

@@ -176,6 +176,27 @@ TEST(HostLinkFiles, FailuresGiveTheSystemsReason) {
   EXPECT_EQ(f.names(), "a.asm a.obj b.asm b.obj d.obj ro secret.obj x.hex x.map ");
 }
 
+TEST(HostLinkFiles, AnOutputRefusedLeavesTheOtherEarlierFileUntouched) {
+  // In a folder that takes no new file, the earlier map would be written in place: the image,
+  // new there and refused, is found out before the map is touched, whichever is named first.
+  for (const char* order : {"-o ro/new.hex -m ro/x.map a.obj", "-m ro/x.map -o ro/new.hex a.obj"}) {
+    Folder f;
+    prepare(f);
+    fs::create_directory(f.path / "ro");
+    f.put("ro/x.map", "earlier map");
+    if (run(f, "chattr +i ro 2>/dev/null").status != 0)
+      GTEST_SKIP() << "chattr +i is not available here (needs root and ext2/3/4-like files)";
+    Outcome o = run(f, std::string("\"$MA85LINK\" ") + order + " >out.txt");
+    run(f, "chattr -i ro");
+    EXPECT_EQ(o.status, 1) << order;
+    EXPECT_EQ(o.errors,
+              "ma85link: ro/new.hex: cannot create a file in ro/: Operation not permitted\n")
+        << order;
+    EXPECT_EQ(f.get("ro/x.map"), "earlier map") << order;
+    EXPECT_EQ(f.get("out.txt"), "") << order;
+  }
+}
+
 TEST(HostDumpFiles, VersionAndReasons) {
   Folder f;
   prepare(f);
