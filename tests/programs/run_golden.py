@@ -122,17 +122,6 @@ class Runner:
             return None
         return p
 
-    def run_to_success(self, program, arguments, cwd):
-        """A run that must succeed. Under a runner (Wine), a failed start is tried once more and
-        the first failure is printed, so that a fault of the runner shows and does not fail the
-        case; a fault of the program fails twice."""
-        p = self.run(program, arguments, cwd)
-        if self.prefix and (p is None or p.returncode != 0):
-            print(f"note: {os.path.basename(program)} {' '.join(arguments)} in {cwd} "
-                  f"failed once ({how_it_ended(p)}); tried again", flush=True)
-            p = self.run(program, arguments, cwd)
-        return p
-
 
 def how_it_ended(p):
     if p is None:
@@ -204,7 +193,7 @@ def assembler_case(runner, folder, work, own_reasons):
         if name not in after:
             problems.append(f"no file {name} to inspect")
             continue
-        d = runner.run_to_success(runner.ma85dump, [name], work)
+        d = runner.run(runner.ma85dump, [name], work)
         if d is None or d.returncode != 0:
             problems.append(f"ma85dump {name} failed: {how_it_ended(d)}")
             continue
@@ -221,7 +210,7 @@ def link_case(runner, folder, work, own_reasons):
     for line in (read(os.path.join(folder, "assemble")) or b"").decode().splitlines():
         if not line.split():
             continue
-        p = runner.run_to_success(runner.ma85, line.split(), work)
+        p = runner.run(runner.ma85, line.split(), work)
         if p is None or p.returncode != 0:
             return [f"ma85 {line} failed: {how_it_ended(p)}"]
     before = snapshot(work)
