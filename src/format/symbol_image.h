@@ -91,9 +91,9 @@ inline constexpr std::size_t kDefinitionLine = 54;
 inline constexpr std::size_t kSymbolNumber = 56;
 }  // namespace sym
 
-struct SymbolImage {
-  SymbolName name{};
-  ValueBytes value{};
+/// The fields of a symbol other than its name and value, the same in the image and in the
+/// assembler's table.
+struct SymbolAttributes {
   uint16_t segment = 0;
   uint8_t section = 0;
   uint8_t kind = 0;
@@ -104,6 +104,11 @@ struct SymbolImage {
   uint8_t addressFlag = 0;
   uint16_t definitionLine = 0;
   uint16_t symbolNumber = 0;
+};
+
+struct SymbolImage : SymbolAttributes {
+  SymbolName name{};
+  ValueBytes value{};
 };
 
 std::array<uint8_t, kSymbolImageSize> encodeSymbolImage(const SymbolImage& image);

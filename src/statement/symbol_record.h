@@ -9,51 +9,23 @@
 
 namespace ma85 {
 
-struct SymbolRecord {
+struct SymbolRecord : SymbolAttributes {
   SymbolName name{};
   Int80 value;  // an external keeps its number in the low 16 bits
-  uint16_t segment = 0;
-  uint8_t section = 0;
-  uint8_t kind = 0;
-  uint8_t sectionAttribute = 0;
-  uint8_t dataKind = 0;
-  uint8_t listingMarks = 0;
-  uint8_t floatKind = 0;
-  uint8_t addressFlag = 0;
-  uint16_t definitionLine = 0;
-  uint16_t symbolNumber = 0;
 
   SymbolImage image() const {
     SymbolImage i;
+    static_cast<SymbolAttributes&>(i) = *this;
     i.name = name;
     value.toBytes(i.value.data());
-    i.segment = segment;
-    i.section = section;
-    i.kind = kind;
-    i.sectionAttribute = sectionAttribute;
-    i.dataKind = dataKind;
-    i.listingMarks = listingMarks;
-    i.floatKind = floatKind;
-    i.addressFlag = addressFlag;
-    i.definitionLine = definitionLine;
-    i.symbolNumber = symbolNumber;
     return i;
   }
 
   static SymbolRecord fromImage(const SymbolImage& i) {
     SymbolRecord r;
+    static_cast<SymbolAttributes&>(r) = i;
     r.name = i.name;
     r.value = Int80::fromBytes(i.value.data());
-    r.segment = i.segment;
-    r.section = i.section;
-    r.kind = i.kind;
-    r.sectionAttribute = i.sectionAttribute;
-    r.dataKind = i.dataKind;
-    r.listingMarks = i.listingMarks;
-    r.floatKind = i.floatKind;
-    r.addressFlag = i.addressFlag;
-    r.definitionLine = i.definitionLine;
-    r.symbolNumber = i.symbolNumber;
     return r;
   }
 
